@@ -1,0 +1,120 @@
+// Triggering a bus message against the nearest plain baseline: a loop over the same callables held in
+// std::function. Prints "ratio <case>: X.XX" (bus time / loop time) for every case at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Msg.h"
+
+namespace {
+
+using NV::Game::Core::Msg;
+using NV::Game::Core::MsgHandler;
+
+// What a cheap real handler does: fold its arguments into some state.
+struct AddInt {
+  std::int64_t* sink;
+  void operator()(int v) const { *sink += v; }
+};
+struct AddIntFloat {
+  std::int64_t* sink;
+  void operator()(int v, float f) const { *sink += v + static_cast<std::int64_t>(f); }
+};
+
+void BusInt(benchmark::State& state) {
+  std::int64_t sink = 0;
+  Msg bus;
+  for (int i = 0; i < state.range(0); ++i) bus.AddMsgListener("SCORE", MsgHandler::Make(AddInt{&sink}));
+  int v = 1;
+  for (auto _ : state) {
+    bus.TriggerMsg("SCORE", v);
+    benchmark::DoNotOptimize(sink);
+  }
+}
+
+void LoopInt(benchmark::State& state) {
+  std::int64_t sink = 0;
+  std::vector<std::function<void(int)>> handlers;
+  for (int i = 0; i < state.range(0); ++i) handlers.emplace_back(AddInt{&sink});
+  benchmark::DoNotOptimize(handlers.data());
+  int v = 1;
+  for (auto _ : state) {
+    for (const auto& h : handlers) h(v);
+    benchmark::DoNotOptimize(sink);
+  }
+}
+
+void BusIntFloat(benchmark::State& state) {
+  std::int64_t sink = 0;
+  Msg bus;
+  for (int i = 0; i < state.range(0); ++i) bus.AddMsgListener("SCORE", MsgHandler::Make(AddIntFloat{&sink}));
+  int v = 1;
+  float f = 2.0f;
+  for (auto _ : state) {
+    bus.TriggerMsg("SCORE", v, f);
+    benchmark::DoNotOptimize(sink);
+  }
+}
+
+void LoopIntFloat(benchmark::State& state) {
+  std::int64_t sink = 0;
+  std::vector<std::function<void(int, float)>> handlers;
+  for (int i = 0; i < state.range(0); ++i) handlers.emplace_back(AddIntFloat{&sink});
+  benchmark::DoNotOptimize(handlers.data());
+  int v = 1;
+  float f = 2.0f;
+  for (auto _ : state) {
+    for (const auto& h : handlers) h(v, f);
+    benchmark::DoNotOptimize(sink);
+  }
+}
+
+BENCHMARK(BusInt)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(LoopInt)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BusIntFloat)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(LoopIntFloat)->Arg(1)->Arg(10)->Arg(100);
+
+// Passes every run to the console and keeps the time per iteration of each plain run by name.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios() const {
+    static const char* const kCases[][2] = {{"BusInt", "LoopInt"}, {"BusIntFloat", "LoopIntFloat"}};
+    for (const auto& [bus, loop] : kCases) {
+      for (const char* handlers : {"1", "10", "100"}) {
+        const auto b = times_.find(std::string(bus) + "/" + handlers);
+        const auto l = times_.find(std::string(loop) + "/" + handlers);
+        if (b == times_.end() || l == times_.end() || l->second <= 0) continue;
+        std::printf("ratio %s/%s: %.2f\n", bus, handlers, b->second / l->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  reporter.PrintRatios();
+  return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The engine log. Every line goes to the subscribers of `Debug::messageReceived` (text, stack, type) and,
+// unless switched off, to standard error. Thread-safe: lines may be written from any thread; subscribers
+// are called on the writing thread.
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/event.h"
+
+namespace engine {
+
+class Object;
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+class Debug {
+ public:
+  static void Log(std::string_view text);
+  static void Log(const Object* object);
+  static void LogWarning(std::string_view text);
+  static void LogWarning(const Object* object);
+  static void LogError(std::string_view text);
+  static void LogError(const Object* object);
+  // An exception caught by the engine (a component callback, a routine): reported with type Exception.
+  static void LogException(const std::exception& e, std::string_view where = {});
+  static void LogException(std::string_view message, std::string_view stack);
+  static void Write(LogType type, std::string_view text, std::string_view stack = {});
+
+  // Listeners of every line: (text, stack, type). Listeners run on the writing thread, under the log's
+  // lock, so a listener must not wait on another thread that logs.
+  using Listener = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
+  using ListenerToken = Event<>::Token;
+  static ListenerToken AddListener(Listener listener);
+  static void RemoveListener(ListenerToken token);
+
+  // Standard error echo; on by default. Tests switch it off and read the event instead.
+  static void SetConsoleEcho(bool on);
+  static bool ConsoleEcho();
+};
+
+}  // namespace engine
