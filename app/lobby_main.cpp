@@ -1,1 +1,88 @@
-int main() { return 0; }
+// The lobby program. At this stage it boots the engine core and the framework services on the real
+// clock, runs a number of frames at 60 per second, and exits.
+//
+//   lobby [--frames N]
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/Msg.h"
+#include "core/MsgType.h"
+#include "core/NVLog.h"
+#include "extensions/AppTimerManager.h"
+#include "extensions/GameObjectScheduleExtension.h"
+#include "framework/MVCFacade.h"
+#include "framework/SingletonManager.h"
+#include "lobby/CoroutineAgent.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/mono_behaviour.h"
+#include "platform/engine/settings.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+using NV::Game::Core::NVLog;
+
+// Drives the process-wide ticks from the persistent entry object, as the launcher does.
+class LobbyBoot final : public engine::MonoBehaviour {
+ public:
+  std::string_view TypeName() const override { return "LobbyBoot"; }
+
+  void Start() override {
+    NV::Third::Extension::GameObjectScheduleExtension::schedule(
+        gameObject(), 0.5f, [this](int, float, const std::string&) { ++timer_fires_; });
+    NV::GameLobby::CoroutineAgent::Instance()->AddScheduleToNextFrame([] { NVLog::Print("lobby: first frame"); });
+    home_ = NV::Game::Core::MsgHandler::Make([](const std::string&) { NVLog::Print("lobby: back home"); });
+    NV::Game::Core::Msg::getInstance().AddMsgListener(NV::Game::Core::MsgType::HOME, home_);
+  }
+  void Update() override { NV::Third::Extension::AppTimerManager::shared_instance().normalUpdate(); }
+  void FixedUpdate() override { NV::Third::Extension::AppTimerManager::shared_instance().fixUpdate(); }
+  void OnDestroy() override {
+    NV::Game::Core::Msg::getInstance().RemoveMsgListener(NV::Game::Core::MsgType::HOME, home_);
+    NV::Third::Extension::AppTimerManager::shared_instance().clean();
+  }
+
+  int timer_fires() const { return timer_fires_; }
+
+ private:
+  int timer_fires_ = 0;
+  NV::Game::Core::MsgHandler home_;
+};
+
+int ParseFrames(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--frames") return std::max(1, std::atoi(argv[i + 1]));
+  return 120;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = ParseFrames(argc, argv);
+  engine::Engine::Reset(engine::EngineSettings{});
+  if (!engine::Settings::LoadPackaged()) return 1;
+
+  engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
+  engine::Object::DontDestroyOnLoad(entry);
+  auto* boot = entry->AddComponent<LobbyBoot>();
+  RLFramework::MVCFacade::Instance();
+
+  const auto frame_time = std::chrono::microseconds(16667);
+  auto next = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames && !engine::Engine::Get().quitRequested(); ++i) {
+    engine::Engine::Get().RunFrame();
+    if (i == frames / 2) NV::Game::Core::Msg::getInstance().TriggerMsg(NV::Game::Core::MsgType::HOME, std::string());
+    next += frame_time;
+    std::this_thread::sleep_until(next);
+  }
+  NVLog::Print("lobby: ran " + std::to_string(engine::Time::frameCount()) + " frames in " +
+               std::to_string(engine::Time::realtimeSinceStartup()) + " s, app timer fired " +
+               std::to_string(boot->timer_fires()) + " times");
+  engine::Engine::Get().SendApplicationQuit();
+  engine::Engine::Reset();
+  RLFramework::SingletonManager::ReleaseAllSingleton();
+  return 0;
+}
