@@ -74,18 +74,28 @@ void LoopIntFloat(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BusInt)->Arg(1)->Arg(10)->Arg(100);
-BENCHMARK(LoopInt)->Arg(1)->Arg(10)->Arg(100);
-BENCHMARK(BusIntFloat)->Arg(1)->Arg(10)->Arg(100);
-BENCHMARK(LoopIntFloat)->Arg(1)->Arg(10)->Arg(100);
+// Each bus case runs right beside its loop, several times over: the machine's load drifts, and the ratio
+// should compare like with like.
+void RegisterCases() {
+  for (int handlers : {1, 10, 100}) {
+    benchmark::RegisterBenchmark("BusInt", BusInt)->Arg(handlers)->Repetitions(5);
+    benchmark::RegisterBenchmark("LoopInt", LoopInt)->Arg(handlers)->Repetitions(5);
+    benchmark::RegisterBenchmark("BusIntFloat", BusIntFloat)->Arg(handlers)->Repetitions(5);
+    benchmark::RegisterBenchmark("LoopIntFloat", LoopIntFloat)->Arg(handlers)->Repetitions(5);
+  }
+}
 
-// Passes every run to the console and keeps the time per iteration of each plain run by name.
+// Passes every run to the console and keeps, by name, the best time per iteration over the repetitions:
+// the least disturbed one.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+        const double time = run.GetAdjustedRealTime();
+        auto [it, added] = times_.emplace(name, time);
+        if (!added && time < it->second) it->second = time;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -112,6 +122,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterCases();
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

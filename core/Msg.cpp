@@ -56,7 +56,7 @@ void Msg::RemoveMsgListener(std::string_view name, const MsgHandler& handler) {
     next.erase(next.begin() + (std::distance(last, list.rend()) - 1));
     set.list_ = detail::MsgHandlerListRef(std::move(next));
   }
-  if (set.empty()) m_theRouter.erase(it);
+  if (set.empty()) EraseName(it);
 }
 
 void Msg::Cleanup() {
@@ -66,7 +66,7 @@ void Msg::Cleanup() {
       doomed.push_back(name);
     }
   }
-  for (const std::string& name : doomed) m_theRouter.erase(name);
+  for (const std::string& name : doomed) EraseName(m_theRouter.find(name));
 }
 
 void Msg::RemoveHandlersOfOrigin(MsgOrigin origin) {
@@ -81,7 +81,7 @@ void Msg::RemoveHandlersOfOrigin(MsgOrigin origin) {
     std::vector<MsgHandler> next;
     std::remove_copy_if(list.begin(), list.end(), std::back_inserter(next), ofOrigin);
     if (next.empty()) {
-      it = m_theRouter.erase(it);
+      it = EraseName(it);
     } else {
       set.list_ = detail::MsgHandlerListRef(std::move(next));
       ++it;
@@ -89,11 +89,23 @@ void Msg::RemoveHandlersOfOrigin(MsgOrigin origin) {
   }
 }
 
+MsgRouter::iterator Msg::EraseName(MsgRouter::const_iterator it) {
+  m_routeCache.Clear();
+  return m_theRouter.erase(it);
+}
+
 void Msg::Run(std::string_view name, const MsgArgs& args) {
-  auto it = m_theRouter.find(name);
-  if (it == m_theRouter.end() || it->second.empty()) return;
+  const std::size_t hash = detail::MsgNameHash{}(name);
+  MsgRouter::value_type* entry = m_routeCache.Find(name, hash);
+  if (entry == nullptr) {
+    auto it = m_theRouter.find(name);
+    if (it == m_theRouter.end()) return;
+    entry = &*it;
+    m_routeCache.Remember(hash, entry);
+  }
+  if (entry->second.empty()) return;
   // The handlers may change the bus, this name included; the snapshot keeps this trigger's list alive.
-  const detail::MsgHandlerListRef snapshot = it->second.list_;
+  const detail::MsgHandlerListRef snapshot = entry->second.list_;
   if (!SameSignature(*snapshot.signature(), *args.signature)) return;
   for (const MsgHandler& handler : snapshot.handlers()) {
     try {

@@ -16,6 +16,7 @@
 #include "core/MsgHandler.h"
 #include "core/detail/msg_handler_list.h"
 #include "core/detail/msg_name_hash.h"
+#include "core/detail/msg_route_cache.h"
 
 namespace NV::Game::Core {
 
@@ -43,7 +44,7 @@ class MsgHandlerSet {
   detail::MsgHandlerListRef list_;
 };
 
-using MsgRouter = std::unordered_map<std::string, MsgHandlerSet, detail::MsgNameHash, std::equal_to<>>;
+using MsgRouter = std::unordered_map<std::string, MsgHandlerSet, detail::MsgNameHash, detail::MsgNameEqual>;
 
 class Msg {
  public:
@@ -75,6 +76,10 @@ class Msg {
     Dispatch(name, detail::ToStoredMsgArg(args)...);
   }
 
+  // The same with arguments already in bus form (see MsgArgs): how a town's script runtime triggers a
+  // message for a script, with a signature it built from the script's argument types.
+  void TriggerMsgArgs(std::string_view name, const MsgArgs& args) { Run(name, args); }
+
   bool ContainsMsg(std::string_view name) const { return m_theRouter.find(name) != m_theRouter.end(); }
 
   // Cleanup leaves the name and its handlers in place from now on; there is no way back.
@@ -96,9 +101,12 @@ class Msg {
     Run(name, MsgArgs{&MsgSignature::Of<S...>(), {static_cast<const void*>(&stored)...}});
   }
   void Run(std::string_view name, const MsgArgs& args);
+  // Every removal of a name goes through here, keeping the route cache sound.
+  MsgRouter::iterator EraseName(MsgRouter::const_iterator it);
 
   MsgRouter m_theRouter;
   std::vector<std::string> m_permanentEvents;
+  detail::MsgRouteCache<MsgRouter::value_type> m_routeCache;
 };
 
 }  // namespace NV::Game::Core

@@ -50,8 +50,7 @@ class MsgMemberHandler final : public IMsgHandlerImpl {
   MsgMemberHandler(C* object, Method method) : object_(object), method_(method) {}
 
   void Invoke(const MsgArgs& args) override {
-    MsgApply<P...>::Call([this](auto&&... a) { (object_->*method_)(std::forward<decltype(a)>(a)...); },
-                         args);
+    MsgApply<P...>::Call([this](auto&&... a) { (object_->*method_)(std::forward<decltype(a)>(a)...); }, args);
   }
   const MsgSignature& Signature() const override { return MsgSignature::Of<P...>(); }
   bool Equals(const IMsgHandlerImpl& other) const override {

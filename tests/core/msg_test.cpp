@@ -181,6 +181,54 @@ TEST_F(MsgTest, SignatureStaysUntilTheNameIsRemoved) {
   EXPECT_EQ(calls, (Calls{"A"}));
 }
 
+// Names are compared a word at a time: a difference in any byte, at any length, must tell them apart.
+TEST_F(MsgTest, NamesDifferingInOneByteAreDistinct) {
+  for (std::size_t length = 1; length <= 19; ++length) {
+    const std::string name(length, 'a');
+    Msg local;
+    local.AddMsgListener(name, Recorder(name));
+    for (std::size_t i = 0; i < length; ++i) {
+      std::string other = name;
+      other[i] = 'b';
+      local.TriggerMsg(other);
+      EXPECT_FALSE(local.ContainsMsg(other)) << other;
+    }
+    local.TriggerMsg(name.substr(0, length - 1));
+    local.TriggerMsg(std::string(name));
+  }
+  ASSERT_EQ(calls.size(), 19u);
+  EXPECT_EQ(calls.back(), std::string(19, 'a'));
+}
+
+// Triggers remember where they found a name; every way of removing a name must forget it.
+TEST_F(MsgTest, RemovedNamesAreNotReachedThroughEarlierTriggers) {
+  struct Case {
+    const char* label;
+    MsgHandler handler;
+    std::function<void(Msg&)> remove;
+  };
+  const MsgHandler script = Script(4, MsgSignature{}, "script");
+  const std::vector<Case> cases = {
+      {"RemoveMsgListener", RecordA, [](Msg& b) { b.RemoveMsgListener("m", RecordA); }},
+      {"Cleanup", RecordA, [](Msg& b) { b.Cleanup(); }},
+      {"RemoveHandlersOfOrigin", script, [](Msg& b) { b.RemoveHandlersOfOrigin(4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Msg local;
+    calls.clear();
+    local.AddMsgListener("m", c.handler);
+    local.TriggerMsg("m");
+    c.remove(local);
+    ASSERT_FALSE(local.ContainsMsg("m"));
+    local.TriggerMsg("m");
+    local.AddMsgListener("m", RecordB);
+    local.TriggerMsg("m");
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls.back(), "B");
+  }
+}
+
 TEST_F(MsgTest, GetInstanceIsOneBus) {
   EXPECT_EQ(&Msg::getInstance(), &Msg::getInstance());
 }
@@ -495,6 +543,19 @@ TEST_F(MsgTest, ScriptHandlersShareSetsWithCxxHandlers) {
   EXPECT_EQ(calls, (Calls{"c++"}));
   EXPECT_EQ(seenText, "photo");
   EXPECT_EQ(seenTexture, &texture);
+}
+
+// A script triggers with a signature of its own making; it reaches C++ handlers when the types agree.
+TEST_F(MsgTest, ScriptTriggerReachesCxxHandlers) {
+  bus.AddMsgListener(MsgType::HOME, MsgHandler::Make([this](const std::string& s) { calls.push_back(s); }));
+  const MsgSignature text{{MsgArgKind::Text, {}}};
+  const MsgSignature object{{MsgArgKind::Object, "Engine.FakeTexture"}};
+  const std::string word = "from script";
+  FakeTexture* texture = nullptr;
+
+  bus.TriggerMsgArgs("gohome", MsgArgs{&text, {&word}});
+  bus.TriggerMsgArgs("gohome", MsgArgs{&object, {&texture}});
+  EXPECT_EQ(calls, (Calls{"from script"}));
 }
 
 }  // namespace
