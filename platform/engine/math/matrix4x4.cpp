@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 void CheckVectorIndex(int index) {
-  if (index < 0 || index > 3) throw std::out_of_range("Invalid matrix index!");
+  if (index < 0 || index > 3) throw std::out_of_range("Matrix4x4 index out of range");
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
 }
 
 float& Matrix4x4::operator[](int index) {
-  if (index < 0 || index > 15) throw std::out_of_range("Invalid matrix index!");
+  if (index < 0 || index > 15) throw std::out_of_range("Matrix4x4 index out of range");
   return m[index];
 }
 

@@ -1,5 +1,7 @@
 #include "platform/engine/math/quaternion.h"
 
+#include "platform/engine/math/detail/element.h"
+
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -54,23 +56,10 @@ Quaternion FromBasis(Vector3 right, Vector3 up, Vector3 forward) {
 }  // namespace
 
 float& Quaternion::operator[](int index) {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    case 2:
-      return z;
-    case 3:
-      return w;
-    default:
-      throw std::out_of_range("Invalid Quaternion index!");
-  }
+  return detail::Element(*this, index, std::array<float Quaternion::*, 4>{&Quaternion::x, &Quaternion::y, &Quaternion::z, &Quaternion::w}, "Quaternion");
 }
 
-float Quaternion::operator[](int index) const {
-  return const_cast<Quaternion&>(*this)[index];
-}
+float Quaternion::operator[](int index) const { return const_cast<Quaternion&>(*this)[index]; }
 
 Vector3 Quaternion::eulerAngles() const {
   const double norm = std::sqrt(double{x} * x + double{y} * y + double{z} * z + double{w} * w);

@@ -1,24 +1,17 @@
 #include "platform/engine/math/vector2.h"
 
+#include "platform/engine/math/detail/element.h"
+
 #include <cstdio>
 #include <stdexcept>
 
 namespace engine {
 
 float& Vector2::operator[](int index) {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    default:
-      throw std::out_of_range("Invalid Vector2 index!");
-  }
+  return detail::Element(*this, index, std::array<float Vector2::*, 2>{&Vector2::x, &Vector2::y}, "Vector2");
 }
 
-float Vector2::operator[](int index) const {
-  return const_cast<Vector2&>(*this)[index];
-}
+float Vector2::operator[](int index) const { return const_cast<Vector2&>(*this)[index]; }
 
 std::string Vector2::ToString() const {
   char buffer[256];

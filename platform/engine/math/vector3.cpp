@@ -1,26 +1,17 @@
 #include "platform/engine/math/vector3.h"
 
+#include "platform/engine/math/detail/element.h"
+
 #include <cstdio>
 #include <stdexcept>
 
 namespace engine {
 
 float& Vector3::operator[](int index) {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    case 2:
-      return z;
-    default:
-      throw std::out_of_range("Invalid Vector3 index!");
-  }
+  return detail::Element(*this, index, std::array<float Vector3::*, 3>{&Vector3::x, &Vector3::y, &Vector3::z}, "Vector3");
 }
 
-float Vector3::operator[](int index) const {
-  return const_cast<Vector3&>(*this)[index];
-}
+float Vector3::operator[](int index) const { return const_cast<Vector3&>(*this)[index]; }
 
 std::string Vector3::ToString() const {
   char buffer[256];

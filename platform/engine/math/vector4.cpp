@@ -1,28 +1,17 @@
 #include "platform/engine/math/vector4.h"
 
+#include "platform/engine/math/detail/element.h"
+
 #include <cstdio>
 #include <stdexcept>
 
 namespace engine {
 
 float& Vector4::operator[](int index) {
-  switch (index) {
-    case 0:
-      return x;
-    case 1:
-      return y;
-    case 2:
-      return z;
-    case 3:
-      return w;
-    default:
-      throw std::out_of_range("Invalid Vector4 index!");
-  }
+  return detail::Element(*this, index, std::array<float Vector4::*, 4>{&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w}, "Vector4");
 }
 
-float Vector4::operator[](int index) const {
-  return const_cast<Vector4&>(*this)[index];
-}
+float Vector4::operator[](int index) const { return const_cast<Vector4&>(*this)[index]; }
 
 std::string Vector4::ToString() const {
   char buffer[256];
