@@ -48,7 +48,8 @@ void Lifecycle::Activate(GameObject* go) {
   Ref<GameObject> self(go);
   for (auto& r : BehavioursOf(go)) {
     MonoBehaviour* mb = r.get();
-    if (!mb || !self || !go->activeInHierarchy()) return;
+    if (!self || !go->activeInHierarchy()) return;
+    if (!mb) continue;  // destroyed by an earlier callback; the others still wake
     if (!mb->awake_called_) {
       mb->awake_called_ = true;
       InvokeShielded(mb, "Awake", [mb] { mb->Awake(); });
