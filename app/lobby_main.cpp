@@ -19,6 +19,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/mono_behaviour.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   const int frames = ParseFrames(argc, argv);
   engine::Engine::Reset(engine::EngineSettings{});
   if (!engine::Settings::LoadPackaged()) return 1;
+  engine::RegisterPackagedSceneSource();
 
   engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
   engine::Object::DontDestroyOnLoad(entry);

@@ -182,7 +182,9 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std
 
 void Resources::UnloadUnusedAssets() {
   auto& cache = Instance().cache;
-  for (auto& [key, entry] : cache) entry.held.reset();
+  // Assets flagged as never unloaded keep the cache's hold.
+  for (auto& [key, entry] : cache)
+    if (entry.held && !HasFlag(entry.held->hideFlags(), HideFlags::DontUnloadUnusedAsset)) entry.held.reset();
   std::erase_if(cache, [](const auto& kv) { return kv.second.alive.expired(); });
 }
 

@@ -334,9 +334,14 @@ class Writer final : public WriteContext {
         if (c->IsAlive() && c.get() != it.go->transform())
           ids_[c.get()] = "c" + std::to_string(c->GetInstanceID());
       for (const Transform* child : it.go->transform()->children())
-        if (child->IsAlive()) stack.push_back({child->gameObject(), it.depth + 1});
+        if (Saved(child)) stack.push_back({child->gameObject(), it.depth + 1});
     }
     return true;
+  }
+
+  // Objects flagged as not saved stay out of written documents, and so out of live copies.
+  static bool Saved(const Transform* t) {
+    return t->IsAlive() && !HasFlag(t->gameObject()->hideFlags(), HideFlags::DontSaveInBuild);
   }
 
   json WriteObject(const GameObject* go, bool is_root) {
@@ -391,7 +396,7 @@ class Writer final : public WriteContext {
 
     json kids = json::array();
     for (const Transform* child : t->children())
-      if (child->IsAlive()) kids.push_back(WriteObject(child->gameObject(), false));
+      if (Saved(child)) kids.push_back(WriteObject(child->gameObject(), false));
     if (!kids.empty()) out["children"] = std::move(kids);
     return out;
   }

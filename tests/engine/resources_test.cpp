@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/mono_behaviour.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
@@ -188,6 +189,29 @@ TEST_F(ResourcesTest, BrokenOrUnknownPackagedSceneIsLoggedAndBuildsNothing) {
   EXPECT_TRUE(log.Contains("Scene 'Absent' couldn't be loaded"));
   engine::SceneManager::LoadScene("../Scenes/Bad");
   EXPECT_TRUE(log.Contains("refused path"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResourcesTest, HideFlagsKeepAssetsLoadedAndObjectsOutOfCopies) {
+  WriteResource("Config/keep.txt", "K");
+  std::weak_ptr<TextAsset> keep = Resources::Load<TextAsset>("Config/keep");
+  keep.lock()->set_hideFlags(engine::HideFlags::DontUnloadUnusedAsset);
+  Resources::UnloadUnusedAssets();
+  EXPECT_FALSE(keep.expired());
+
+  GameObject* root = GameObject::Create("Root");
+  GameObject* saved = GameObject::Create("Saved");
+  GameObject* scratch = GameObject::Create("Scratch");
+  saved->transform()->SetParent(root->transform());
+  scratch->transform()->SetParent(root->transform());
+  scratch->set_hideFlags(engine::HideFlags::DontSave);
+  GameObject* copy = engine::Instantiate(root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->transform()->Find("Saved"), nullptr);
+  EXPECT_EQ(copy->transform()->Find("Scratch"), nullptr);
 }
 
 }  // namespace
