@@ -1,5 +1,7 @@
 #include "platform/engine/serialization.h"
 
+#include <array>
+
 #include <cmath>
 #include <limits>
 
@@ -139,49 +141,60 @@ bool FieldCodec<double>::Read(const nlohmann::json& in, double& out, ReadContext
   return true;
 }
 
-bool FieldCodec<Vector2>::Read(const nlohmann::json& in, Vector2& out, ReadContext& ctx) {
-  float v[2];
-  if (!detail::ReadFloats(in, v, 2, ctx)) return false;
-  out = Vector2{v[0], v[1]};
+namespace {
+
+// The float-array form shared by the small math types: [a, b, ...] in member order.
+template <typename T, std::size_t N>
+bool ReadMembers(const nlohmann::json& in, T& out, const std::array<float T::*, N>& members, ReadContext& ctx) {
+  float v[N];
+  if (!detail::ReadFloats(in, v, N, ctx)) return false;
+  for (std::size_t i = 0; i < N; ++i) out.*members[i] = v[i];
   return true;
 }
-nlohmann::json FieldCodec<Vector2>::Write(const Vector2& v, WriteContext&) {
-  const float f[] = {v.x, v.y};
-  return detail::WriteFloats(f, 2);
+
+template <typename T, std::size_t N>
+nlohmann::json WriteMembers(const T& value, const std::array<float T::*, N>& members) {
+  float f[N];
+  for (std::size_t i = 0; i < N; ++i) f[i] = value.*members[i];
+  return detail::WriteFloats(f, N);
 }
+
+template <typename T>
+constexpr auto kMembers = nullptr;
+template <>
+constexpr std::array<float Vector2::*, 2> kMembers<Vector2>{&Vector2::x, &Vector2::y};
+template <>
+constexpr std::array<float Vector3::*, 3> kMembers<Vector3>{&Vector3::x, &Vector3::y, &Vector3::z};
+template <>
+constexpr std::array<float Vector4::*, 4> kMembers<Vector4>{&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+template <>
+constexpr std::array<float Quaternion::*, 4> kMembers<Quaternion>{&Quaternion::x, &Quaternion::y, &Quaternion::z, &Quaternion::w};
+template <>
+constexpr std::array<float Color::*, 4> kMembers<Color>{&Color::r, &Color::g, &Color::b, &Color::a};
+template <>
+constexpr std::array<float Rect::*, 4> kMembers<Rect>{&Rect::x, &Rect::y, &Rect::width, &Rect::height};
+
+}  // namespace
+
+bool FieldCodec<Vector2>::Read(const nlohmann::json& in, Vector2& out, ReadContext& ctx) {
+  return ReadMembers(in, out, kMembers<Vector2>, ctx);
+}
+nlohmann::json FieldCodec<Vector2>::Write(const Vector2& v, WriteContext&) { return WriteMembers(v, kMembers<Vector2>); }
 
 bool FieldCodec<Vector3>::Read(const nlohmann::json& in, Vector3& out, ReadContext& ctx) {
-  float v[3];
-  if (!detail::ReadFloats(in, v, 3, ctx)) return false;
-  out = Vector3{v[0], v[1], v[2]};
-  return true;
+  return ReadMembers(in, out, kMembers<Vector3>, ctx);
 }
-nlohmann::json FieldCodec<Vector3>::Write(const Vector3& v, WriteContext&) {
-  const float f[] = {v.x, v.y, v.z};
-  return detail::WriteFloats(f, 3);
-}
+nlohmann::json FieldCodec<Vector3>::Write(const Vector3& v, WriteContext&) { return WriteMembers(v, kMembers<Vector3>); }
 
 bool FieldCodec<Vector4>::Read(const nlohmann::json& in, Vector4& out, ReadContext& ctx) {
-  float v[4];
-  if (!detail::ReadFloats(in, v, 4, ctx)) return false;
-  out = Vector4{v[0], v[1], v[2], v[3]};
-  return true;
+  return ReadMembers(in, out, kMembers<Vector4>, ctx);
 }
-nlohmann::json FieldCodec<Vector4>::Write(const Vector4& v, WriteContext&) {
-  const float f[] = {v.x, v.y, v.z, v.w};
-  return detail::WriteFloats(f, 4);
-}
+nlohmann::json FieldCodec<Vector4>::Write(const Vector4& v, WriteContext&) { return WriteMembers(v, kMembers<Vector4>); }
 
 bool FieldCodec<Quaternion>::Read(const nlohmann::json& in, Quaternion& out, ReadContext& ctx) {
-  float v[4];
-  if (!detail::ReadFloats(in, v, 4, ctx)) return false;
-  out = Quaternion{v[0], v[1], v[2], v[3]};
-  return true;
+  return ReadMembers(in, out, kMembers<Quaternion>, ctx);
 }
-nlohmann::json FieldCodec<Quaternion>::Write(const Quaternion& v, WriteContext&) {
-  const float f[] = {v.x, v.y, v.z, v.w};
-  return detail::WriteFloats(f, 4);
-}
+nlohmann::json FieldCodec<Quaternion>::Write(const Quaternion& v, WriteContext&) { return WriteMembers(v, kMembers<Quaternion>); }
 
 bool FieldCodec<Color>::Read(const nlohmann::json& in, Color& out, ReadContext& ctx) {
   if (in.is_string()) {
@@ -193,25 +206,13 @@ bool FieldCodec<Color>::Read(const nlohmann::json& in, Color& out, ReadContext& 
     out = *c;
     return true;
   }
-  float v[4];
-  if (!detail::ReadFloats(in, v, 4, ctx)) return false;
-  out = Color{v[0], v[1], v[2], v[3]};
-  return true;
+  return ReadMembers(in, out, kMembers<Color>, ctx);
 }
-nlohmann::json FieldCodec<Color>::Write(const Color& v, WriteContext&) {
-  const float f[] = {v.r, v.g, v.b, v.a};
-  return detail::WriteFloats(f, 4);
-}
+nlohmann::json FieldCodec<Color>::Write(const Color& v, WriteContext&) { return WriteMembers(v, kMembers<Color>); }
 
 bool FieldCodec<Rect>::Read(const nlohmann::json& in, Rect& out, ReadContext& ctx) {
-  float v[4];
-  if (!detail::ReadFloats(in, v, 4, ctx)) return false;
-  out = Rect{v[0], v[1], v[2], v[3]};
-  return true;
+  return ReadMembers(in, out, kMembers<Rect>, ctx);
 }
-nlohmann::json FieldCodec<Rect>::Write(const Rect& v, WriteContext&) {
-  const float f[] = {v.x, v.y, v.width, v.height};
-  return detail::WriteFloats(f, 4);
-}
+nlohmann::json FieldCodec<Rect>::Write(const Rect& v, WriteContext&) { return WriteMembers(v, kMembers<Rect>); }
 
 }  // namespace engine
