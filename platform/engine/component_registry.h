@@ -27,17 +27,7 @@ namespace detail {
 template <typename T>
 std::vector<FieldInfo<Component>> EraseFields(const FieldList<T>& list) {
   std::vector<FieldInfo<Component>> out;
-  for (const auto& f : list.fields()) {
-    FieldInfo<Component> info{f.name, nullptr, nullptr};
-    info.read = [read = f.read](const nlohmann::json& in, Component& c, ReadContext& ctx) {
-      return read(in, static_cast<T&>(c), ctx);
-    };
-    if (f.write)
-      info.write = [write = f.write](const Component& c, WriteContext& ctx) {
-        return write(static_cast<const T&>(c), ctx);
-      };
-    out.push_back(std::move(info));
-  }
+  for (const auto& f : list.fields()) out.push_back(RetypeField<Component>(f));
   return out;
 }
 }  // namespace detail

@@ -101,6 +101,20 @@ struct FieldInfo {
   std::function<nlohmann::json(const T&, WriteContext&)> write;
 };
 
+// The same field seen on another class of the same hierarchy: `obj` is passed on as a `From`.
+template <typename To, typename From>
+FieldInfo<To> RetypeField(const FieldInfo<From>& f) {
+  FieldInfo<To> info{f.name, nullptr, nullptr};
+  info.read = [read = f.read](const nlohmann::json& in, To& obj, ReadContext& ctx) {
+    return read(in, static_cast<From&>(obj), ctx);
+  };
+  if (f.write)
+    info.write = [write = f.write](const To& obj, WriteContext& ctx) {
+      return write(static_cast<const From&>(obj), ctx);
+    };
+  return info;
+}
+
 template <typename T>
 class FieldList;
 
@@ -158,17 +172,7 @@ class FieldList {
   requires(std::is_base_of_v<B, T>&& HasFields<B>) void Inherit() {
     FieldList<B> base;
     B::Fields(base);
-    for (auto& f : base.fields_) {
-      FieldInfo<T> info{f.name, nullptr, nullptr};
-      info.read = [read = f.read](const nlohmann::json& in, T& obj, ReadContext& ctx) {
-        return read(in, static_cast<B&>(obj), ctx);
-      };
-      if (f.write)
-        info.write = [write = f.write](const T& obj, WriteContext& ctx) {
-          return write(static_cast<const B&>(obj), ctx);
-        };
-      fields_.push_back(std::move(info));
-    }
+    for (auto& f : base.fields_) fields_.push_back(RetypeField<T>(f));
   }
 
   const std::vector<FieldInfo<T>>& fields() const { return fields_; }
