@@ -1,10 +1,11 @@
 # Fresh machine: `make run` (the lobby) or `make test` (every suite, plain and sanitized).
 BUILD     ?= build
 SAN_BUILD ?= build-sanitized
+TSAN_BUILD ?= build-tsan
 JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: deps configure build run test test-plain test-sanitized bench clean
+.PHONY: deps configure build run test test-plain test-sanitized test-tsan bench clean
 
 deps:
 	@scripts/install-deps
@@ -28,10 +29,16 @@ test-sanitized: deps
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-sanitized
+# ThreadSanitizer over the one place threads meet: the host's deliveries into the bridge.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOBBY_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-plain test-sanitized test-tsan
 
 bench: build
-	$(BUILD)/bench/bench_msg
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)
