@@ -26,6 +26,12 @@ class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
   // Producer side. `Complete` sets progress to 1 and the done flag, then schedules the listeners.
   void SetProgress(float p) { progress_.store(p, std::memory_order_release); }
   void Complete();
+  // Sets progress to 1 and the done flag without scheduling the listeners, for a worker that must not
+  // touch the engine; the main thread calls Complete afterwards to run them. Safe from any thread.
+  void MarkDone() {
+    progress_.store(1.0f, std::memory_order_release);
+    done_.store(true, std::memory_order_release);
+  }
 
  private:
   void ScheduleListeners();

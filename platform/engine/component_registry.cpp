@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/engine/log.h"
+#include "platform/engine/media/detail/media_types.h"
+#include "platform/engine/ui/detail/ui_types.h"
 
 namespace engine {
 namespace {
@@ -55,6 +57,11 @@ Registry& Instance() {
     TransformFields::Fields(list);
     transform.fields = detail::EraseFields(list);
     AddEntry(*r, std::move(transform));
+    // The media layer's components (audio sources and listeners), so that documents can hold them
+    // without a start-up call.
+    for (auto& entry : detail::MediaComponentTypes()) AddEntry(*r, std::move(entry));
+    // The UI layer's components and its rect transform.
+    for (auto& entry : detail::UiComponentTypes()) AddEntry(*r, std::move(entry));
     return r;
   }();
   return *registry;

@@ -48,13 +48,20 @@ class ComponentRegistry {
   template <typename T>
   requires(std::is_base_of_v<Component, T>&& std::is_default_constructible_v<T>) static bool Register(
       std::string name) {
+    return Add(Describe<T>(std::move(name)));
+  }
+
+  // The entry Register<T> adds, for tables of registrations built before the registry takes calls.
+  template <typename T>
+  requires(std::is_base_of_v<Component, T>&& std::is_default_constructible_v<T>) static ComponentType
+      Describe(std::string name) {
     ComponentType entry;
     entry.name = std::move(name);
     entry.type = typeid(T);
     entry.is_transform = std::is_base_of_v<Transform, T>;
     entry.create = [] { return std::unique_ptr<Component>(new T()); };
     entry.fields = detail::EraseFields(FieldsOf<T>());
-    return Add(std::move(entry));
+    return entry;
   }
 
   // The registration named `name`, or null.

@@ -8,6 +8,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/media/detail/media_types.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_document.h"
@@ -45,6 +46,8 @@ struct State {
   // Key: packaged folder, path and type name. The folder is part of the key because an engine reset may
   // point the packaged path elsewhere.
   std::map<std::string, CacheEntry> cache;
+  // Assets handed over by their owner (a bundle unloaded without its objects) until UnloadUnusedAssets.
+  std::vector<std::shared_ptr<Object>> released;
 };
 
 std::shared_ptr<Object> LoadTextAsset(const fs::path& file, std::string& error) {
@@ -67,14 +70,34 @@ std::shared_ptr<Object> LoadPrefab(const fs::path& file, std::string& error) {
   return prefab;
 }
 
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::shared_ptr<Object> DecodeTextAsset(std::span<const std::uint8_t> bytes, const std::string& name,
+                                        std::string&) {
+  return std::make_shared<TextAsset>(name, std::string(AsText(bytes)));
+}
+
+std::shared_ptr<Object> DecodePrefab(std::span<const std::uint8_t> bytes, const std::string& name,
+                                     std::string& error) {
+  auto prefab = Prefab::FromText(AsText(bytes), name);
+  if (!prefab) error = "not a valid prefab document";
+  return prefab;
+}
+
 State& Instance() {
   static State* state = [] {
     auto* s = new State();
     s->types.push_back({"TextAsset",
                         typeid(TextAsset),
                         {".txt", ".json", ".csv", ".bytes", ".xml", ".html", ".htm", ".yaml", ".fnt"},
-                        LoadTextAsset});
-    s->types.push_back({"Prefab", typeid(Prefab), {".prefab.json"}, LoadPrefab});
+                        LoadTextAsset,
+                        DecodeTextAsset});
+    s->types.push_back({"Prefab", typeid(Prefab), {".prefab.json"}, LoadPrefab, DecodePrefab});
+    // The media layer's kinds (textures, sprites, clips, mixers) are built in too, so that every reader
+    // of the registry (asset bundles included) finds them without a start-up call.
+    for (auto& t : detail::MediaAssetTypes()) s->types.push_back(std::move(t));
     return s;
   }();
   return *state;
@@ -186,6 +209,13 @@ void Resources::UnloadUnusedAssets() {
   for (auto& [key, entry] : cache)
     if (entry.held && !HasFlag(entry.held->hideFlags(), HideFlags::DontUnloadUnusedAsset)) entry.held.reset();
   std::erase_if(cache, [](const auto& kv) { return kv.second.alive.expired(); });
+  std::erase_if(Instance().released, [](const std::shared_ptr<Object>& asset) {
+    return !HasFlag(asset->hideFlags(), HideFlags::DontUnloadUnusedAsset);
+  });
+}
+
+void Resources::HoldUntilUnloadUnused(std::shared_ptr<Object> asset) {
+  if (asset) Instance().released.push_back(std::move(asset));
 }
 
 bool Resources::RegisterAssetType(AssetType type) {

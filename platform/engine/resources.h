@@ -9,10 +9,12 @@
 //
 // Loaded assets are cached per folder, path and type: loading again returns the same asset. Main thread
 // only.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -32,6 +34,11 @@ struct AssetType {
   std::vector<std::string> extensions;
   // Makes the asset from its file; null with `error` set when the file is not a valid asset.
   std::function<std::shared_ptr<Object>(const std::filesystem::path& file, std::string& error)> load;
+  // Makes the asset from a file's bytes already in memory (an asset bundle's payload), named `name`; null
+  // with `error` set when the bytes are not a valid asset. Empty for kinds that only load from files.
+  std::function<std::shared_ptr<Object>(std::span<const std::uint8_t> bytes, const std::string& name,
+                                        std::string& error)>
+      decode;
 };
 
 // The operation of LoadAsync: the load runs in the async-work step of the next frame.
@@ -69,6 +76,9 @@ class Resources {
   // Drops the cache's hold on every asset. Assets still held elsewhere stay alive and a later Load returns
   // them again; the others are freed.
   static void UnloadUnusedAssets();
+  // Keeps `asset` alive until the next UnloadUnusedAssets, for an owner that lets go of assets others may
+  // still use (an asset bundle unloaded without its objects).
+  static void HoldUntilUnloadUnused(std::shared_ptr<Object> asset);
 
   // Adds an asset kind; false (with an error line) when its name or type is already registered.
   static bool RegisterAssetType(AssetType type);

@@ -14,6 +14,11 @@ namespace {
 
 using nlohmann::json;
 
+std::vector<std::pair<int, SceneDocument::AssetSource>>& AssetSources() {
+  static auto* sources = new std::vector<std::pair<int, SceneDocument::AssetSource>>();
+  return *sources;
+}
+
 std::string Quote(std::string_view s) {
   return "'" + std::string(s) + "'";
 }
@@ -209,6 +214,12 @@ class BuildContext final : public ReadContext {
   }
   std::shared_ptr<Object> LoadAsset(const std::string& path, std::type_index type,
                                     std::string& error) override {
+    // A source may add or remove sources while it runs: ask a copy.
+    const auto sources = AssetSources();
+    for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+      std::shared_ptr<Object> out;
+      if (it->second(path, type, out, error)) return out;
+    }
     return Resources::Load(path, type, &error);
   }
   std::shared_ptr<Object> FindAssetInstance(int instance_id) override {
@@ -492,6 +503,16 @@ std::optional<std::vector<GameObject*>> SceneDocument::Build(const json& doc, st
   for (auto& r : roots)
     if (r) out.push_back(r.get());
   return out;
+}
+
+int SceneDocument::AddAssetSource(AssetSource source) {
+  static int next_token = 1;
+  AssetSources().emplace_back(next_token, std::move(source));
+  return next_token++;
+}
+
+void SceneDocument::RemoveAssetSource(int token) {
+  std::erase_if(AssetSources(), [&](const auto& p) { return p.first == token; });
 }
 
 std::optional<json> SceneDocument::Write(const std::vector<const GameObject*>& roots,

@@ -31,11 +31,13 @@
 //   - a bad field value (wrong kind, ref to an unknown id, an asset that fails to load): an error line
 //     naming the document, object, component and field; the field keeps its default and the build goes
 //     on. Unknown member and field names are warnings.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -94,6 +96,15 @@ class SceneDocument {
   // a tree is deeper than kMaxDepth or a root is not alive.
   static std::optional<nlohmann::json> Write(const std::vector<const GameObject*>& roots,
                                              const WriteOptions& options = {});
+
+  // Where asset references ({"$asset": path}) look before the packaged resources; asset bundles add one.
+  // A source returns true when it holds `path` as `type` (then `out` is the asset, or null with `error`
+  // set) and false to pass the reference on. The most recently added source is asked first. Sources are
+  // process-wide and survive Engine::Reset. Main thread only.
+  using AssetSource = std::function<bool(const std::string& path, std::type_index type,
+                                         std::shared_ptr<Object>& out, std::string& error)>;
+  static int AddAssetSource(AssetSource source);
+  static void RemoveAssetSource(int token);
 };
 
 }  // namespace engine

@@ -159,6 +159,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
       local_scale_ = world_scale;
     }
   }
+  ParentChanged(old_parent, world_position_stays);
 
   NotifySubtree(this, true);
   if (old_parent && old_parent->IsAlive()) NotifySubtree(old_parent, false);

@@ -76,6 +76,13 @@ class Transform : public Component {
   // Path from the root: "root/child/grandchild".
   std::string GetPath() const;
 
+ protected:
+  // Called by SetParent once the object hangs under its new parent (and, with `world_position_stays`,
+  // its world pose is restored), before any OnTransformParentChanged. A transform kind whose local frame
+  // depends on its parent (the UI's rect transform) re-derives its layout here. `old_parent` is alive or
+  // null.
+  virtual void ParentChanged(Transform* /*old_parent*/, bool /*world_position_stays*/) {}
+
  private:
   friend class GameObject;
   friend struct detail::Lifecycle;

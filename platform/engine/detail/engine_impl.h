@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/async_operation.h"
@@ -91,6 +92,11 @@ struct Engine::Impl {
   bool quit_requested = false;
   bool tearing_down = false;
 
+  // State of the engine's own layers (UI input and event routing) for this run, one value per type:
+  // made on first use through LayerState<T>(), dropped by Reset with the rest of the run. Declared last,
+  // so it is dropped first, before the objects it names.
+  std::map<std::type_index, std::shared_ptr<void>> layer_state;
+
   double RealNow() const { return clock->Now() - clock_origin; }
   Scene& NewObjectScene();
   void RunHooks(FramePhase phase);
@@ -108,5 +114,13 @@ struct Engine::Impl {
 
 // The engine's state, for the engine's own files.
 Engine::Impl& EngineImpl();
+
+// This run's state of type T, default-made on first use. Main thread only.
+template <typename T>
+T& LayerState() {
+  auto& slot = EngineImpl().layer_state[typeid(T)];
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
+}
 
 }  // namespace engine

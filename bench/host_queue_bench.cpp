@@ -1,0 +1,231 @@
+// The host message queue under load: 100 000 deliveries from 4 host threads, drained on the main thread
+// by the pump, against the nearest plain baseline: producers appending to a locked vector that the
+// consumer swaps out and walks. Prints "ns/record <case>: X.X" for both, and "ratio <case>: X.XX"
+// (queue time / baseline time) for every case at the end.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/GameObjectNativeExtension.h"
+#include "bridge/NativeCommunicater.h"
+#include "bridge/NativeMessageDistributer.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/host/simulated_host.h"
+
+namespace {
+
+using NV::Third::Native::GameObjectNativeExtension;
+using NV::Third::Native::NativeCommunicater;
+using NV::Third::Native::NativeMessageDistributer;
+
+constexpr int kThreads = 4;
+constexpr int kRecords = 100000;
+constexpr int kPerThread = kRecords / kThreads;
+
+// What the host sends: a notification, a download report, or a block reply, by case.
+enum class Kind { kNotification, kDownload, kBlock, kMixed };
+constexpr const char* kKindNames[] = {"notification", "download", "block", "mixed"};
+
+Kind KindOf(int index, Kind kind) {
+  return kind == Kind::kMixed ? static_cast<Kind>(index % 3) : kind;
+}
+
+const std::string kMessage = "noti_user_info_update";
+const std::string kParams = "{\"uid\":\"2f9c41\",\"level\":3}";
+const std::string kUrl = "https://content.example.invalid/towns/town_0042/zip/resfile.zip";
+
+// The bridge wired as start-up wires it, with receivers that only count, and one kept block per thread.
+struct Wiring {
+  std::atomic<int> handled{0};
+  std::shared_ptr<host::SimulatedHost> host;
+  std::vector<std::string> block_ids;
+
+  Wiring() {
+    engine::Debug::SetConsoleEcho(false);
+    engine::Engine::Reset();
+    engine::Application::set_platform(engine::RuntimePlatform::Android);
+    host = std::make_shared<host::SimulatedHost>(
+        host::SimulatedHostOptions{.delivery = host::DeliveryThread::kCaller});
+    host::NativeCommunicatorForAndroid::Install(host);
+    NativeMessageDistributer::sharedInstance().Start();
+    NativeCommunicater::regist_functions();
+    NativeCommunicater::native_call_application_call_back = [this](const std::string&, const std::string&) {
+      handled.fetch_add(1, std::memory_order_relaxed);
+    };
+    NativeCommunicater::report_download_task_delegate_call_back =
+        [this](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+               const std::string&) { handled.fetch_add(1, std::memory_order_relaxed); };
+    engine::GameObject* owner = engine::GameObject::Create("BenchOwner");
+    for (int t = 0; t < kThreads; ++t) {
+      GameObjectNativeExtension::call_native(
+          owner, "bench_kept", "[]",
+          [this](const std::string&) { handled.fetch_add(1, std::memory_order_relaxed); },
+          /*keep=*/true);
+      block_ids.push_back(host->calls().back().blockID);
+    }
+  }
+};
+
+Wiring& Wired() {
+  static Wiring* wiring = new Wiring();
+  return *wiring;
+}
+
+// Deliver through the listener entries, exactly as a host thread calls them.
+void HostQueue(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  Wiring& w = Wired();
+  NativeMessageDistributer& queue = NativeMessageDistributer::sharedInstance();
+  NativeCommunicater::NativeCommunicaterForAndroidListener listener;
+  for (auto _ : state) {
+    w.handled.store(0);
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+      producers.emplace_back([&, t] {
+        for (int i = 0; i < kPerThread; ++i) {
+          switch (KindOf(i, kind)) {
+            case Kind::kNotification:
+              listener.recive_native_call_application(kMessage, kParams);
+              break;
+            case Kind::kDownload:
+              listener.recive_report_download_task_report(kUrl, 3, i, kPerThread, 0, "");
+              break;
+            default:
+              listener.recive_native_call_application_block(w.block_ids[t], kParams);
+              break;
+          }
+        }
+      });
+    }
+    while (w.handled.load(std::memory_order_relaxed) < kRecords) queue.Process();
+    for (auto& p : producers) p.join();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// The baseline: the same records appended under one mutex, swapped out and handed to a callback.
+struct PlainRecord {
+  int kind = 0;
+  std::string a{};
+  std::string b{};
+  std::int32_t status = 0;
+  std::int32_t cbyte = 0;
+  std::int32_t tbytes = 0;
+  std::int32_t ecode = 0;
+};
+
+void LockedVector(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  std::mutex mutex;
+  std::vector<PlainRecord> waiting;
+  std::vector<PlainRecord> batch;
+  int handled = 0;
+  std::function<void(const PlainRecord&)> receiver = [&handled](const PlainRecord&) { ++handled; };
+  for (auto _ : state) {
+    handled = 0;
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+      producers.emplace_back([&, t] {
+        for (int i = 0; i < kPerThread; ++i) {
+          PlainRecord r;
+          switch (KindOf(i, kind)) {
+            case Kind::kNotification:
+              r = {.kind = 2, .a = kMessage, .b = kParams};
+              break;
+            case Kind::kDownload:
+              r = {.kind = 3, .a = kUrl, .b = "", .status = 3, .cbyte = i, .tbytes = kPerThread};
+              break;
+            default:
+              r = {.kind = 1, .a = std::to_string(t), .b = kParams};
+              break;
+          }
+          std::lock_guard lock(mutex);
+          waiting.push_back(std::move(r));
+        }
+      });
+    }
+    while (handled < kRecords) {
+      {
+        std::lock_guard lock(mutex);
+        waiting.swap(batch);
+      }
+      for (const PlainRecord& r : batch) receiver(r);
+      batch.clear();
+    }
+    for (auto& p : producers) p.join();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// Each queue case runs right beside its baseline, several times over: the machine's load drifts, and
+// the ratio should compare like with like.
+void RegisterCases() {
+  for (int kind = 0; kind < 4; ++kind) {
+    benchmark::RegisterBenchmark("HostQueue", HostQueue)
+        ->Arg(kind)
+        ->Repetitions(5)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LockedVector", LockedVector)
+        ->Arg(kind)
+        ->Repetitions(5)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+// Passes every run to the console and keeps, by name, the best time per iteration (in seconds) over the
+// repetitions: the least disturbed one.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        auto [it, added] = times_.emplace(name, seconds);
+        if (!added && seconds < it->second) it->second = seconds;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios() const {
+    for (int kind = 0; kind < 4; ++kind) {
+      const auto q = times_.find("HostQueue/" + std::to_string(kind));
+      const auto l = times_.find("LockedVector/" + std::to_string(kind));
+      if (q == times_.end() || l == times_.end() || l->second <= 0) continue;
+      std::printf("ns/record %s: queue %.1f, locked vector %.1f\n", kKindNames[kind],
+                  q->second * 1e9 / kRecords, l->second * 1e9 / kRecords);
+      std::printf("ratio %s: %.2f\n", kKindNames[kind], q->second / l->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterCases();
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  reporter.PrintRatios();
+  return 0;
+}

@@ -1,0 +1,163 @@
+#include "bridge/NativeMessageDistributer.h"
+
+#include <exception>
+#include <utility>
+
+#include "bridge/NativeCommunicaterBlock.h"
+#include "bridge/detail/NativeMessage.h"
+#include "platform/engine/log.h"
+
+namespace NV::Third::Native {
+namespace {
+
+enum OffMainKind { kOffMainBlock = 0, kOffMainNotification = 1, kOffMainDownload = 2 };
+
+// Takes the last record of a pool, or a new one when the pool is empty.
+template <typename Record>
+std::unique_ptr<Record> TakeFrom(std::vector<std::unique_ptr<Record>>& pool) {
+  if (pool.empty()) return std::make_unique<Record>();
+  std::unique_ptr<Record> record = std::move(pool.back());
+  pool.pop_back();
+  return record;
+}
+
+template <typename Record>
+void PutInto(std::vector<std::unique_ptr<Record>>& pool, std::unique_ptr<NativeMessage> msg) {
+  pool.emplace_back(static_cast<Record*>(msg.release()));
+}
+
+}  // namespace
+
+NativeMessageDistributer& NativeMessageDistributer::sharedInstance() {
+  // Never destroyed: host threads may still deliver while the process ends.
+  static NativeMessageDistributer* instance = [] {
+    mainThread.store(std::this_thread::get_id());
+    return new NativeMessageDistributer();
+  }();
+  return *instance;
+}
+
+bool NativeMessageDistributer::isMainThread() {
+  return std::this_thread::get_id() == mainThread.load();
+}
+
+NativeMessageDistributer::NativeMessageDistributer() = default;
+NativeMessageDistributer::~NativeMessageDistributer() = default;
+
+void NativeMessageDistributer::Start() {
+  std::vector<std::unique_ptr<NativeMessage>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    cancel.store(false);
+    dropped.swap(waittingList);
+  }
+  // `processingList` is empty between pumps.
+  // Dropped records end outside the lock: a block reply may hold the last reference to its callback.
+}
+
+void NativeMessageDistributer::Clear() {
+  cancel.store(true);
+}
+
+std::unique_ptr<NativeMessageBlock> NativeMessageDistributer::DequeueBlock() {
+  return TakeFrom(blockMessageCache);
+}
+
+std::unique_ptr<NativeMessageNormalNotification> NativeMessageDistributer::DequeueNotificationMessage() {
+  return TakeFrom(notificationMessageCache);
+}
+
+std::unique_ptr<NativeMessageDownloadProcess> NativeMessageDistributer::DequeueDownloadMessage() {
+  return TakeFrom(downloadMessageCache);
+}
+
+void NativeMessageDistributer::RecyleMessage(std::unique_ptr<NativeMessage> msg) {
+  switch (msg->messageType) {
+    case NativeMessage::MessageType::MessageTypeBlock:
+      PutInto(blockMessageCache, std::move(msg));
+      break;
+    case NativeMessage::MessageType::MessageTypeNotification:
+      PutInto(notificationMessageCache, std::move(msg));
+      break;
+    case NativeMessage::MessageType::MessageTypeDownload:
+      PutInto(downloadMessageCache, std::move(msg));
+      break;
+    case NativeMessage::MessageType::MessageTypeNone:
+      break;
+  }
+}
+
+void NativeMessageDistributer::AddBlockWithParam(std::shared_ptr<NativeCommunicaterBlock> block,
+                                                 const std::string& paramstr) {
+  {
+    std::lock_guard lock(mutex_);
+    if (cancel.load()) return;
+    std::unique_ptr<NativeMessageBlock> record = DequeueBlock();
+    record->block = std::move(block);
+    record->paramStr = paramstr;
+    waittingList.push_back(std::move(record));
+  }
+  // The host calls from its own threads by design; such a delivery is queued like any other. Noted once.
+  if (!isMainThread() && !noted_off_main_[kOffMainBlock].exchange(true))
+    engine::Debug::Log("非主线程异常 Block:" + paramstr);
+}
+
+void NativeMessageDistributer::AddNormalNotification(const std::string& messageName,
+                                                     const std::string& paramstr) {
+  {
+    std::lock_guard lock(mutex_);
+    if (cancel.load()) return;
+    std::unique_ptr<NativeMessageNormalNotification> record = DequeueNotificationMessage();
+    record->messageName = messageName;
+    record->messageParams = paramstr;
+    waittingList.push_back(std::move(record));
+  }
+  if (!isMainThread() && !noted_off_main_[kOffMainNotification].exchange(true))
+    engine::Debug::Log("非主线程异常 messageName:" + messageName);
+}
+
+void NativeMessageDistributer::AddDownLoadProgressInfo(const std::string& url, std::int32_t status,
+                                                       std::int32_t cbyte, std::int32_t tbytes,
+                                                       std::int32_t ecode, const std::string& errmsg) {
+  {
+    std::lock_guard lock(mutex_);
+    if (cancel.load()) return;
+    std::unique_ptr<NativeMessageDownloadProcess> record = DequeueDownloadMessage();
+    record->url = url;
+    record->status = status;
+    record->cbyte = cbyte;
+    record->tbytes = tbytes;
+    record->ecode = ecode;
+    record->errmsg = errmsg;
+    waittingList.push_back(std::move(record));
+  }
+  if (!isMainThread() && !noted_off_main_[kOffMainDownload].exchange(true))
+    engine::Debug::Log("非主线程异常 url:" + url + " state:" + std::to_string(status));
+}
+
+void NativeMessageDistributer::Process() {
+  {
+    std::lock_guard lock(mutex_);
+    if (cancel.load() || waittingList.empty()) return;
+    // This frame's batch; whatever arrives from now on waits for the next pump.
+    waittingList.swap(processingList);
+  }
+  for (const std::unique_ptr<NativeMessage>& msg : processingList) {
+    // One failing record costs only itself: every entry from the host catches and logs.
+    try {
+      msg->Process();
+    } catch (const std::exception& e) {
+      engine::Debug::LogException(e, "NativeMessageDistributer.Process");
+    } catch (...) {
+      engine::Debug::LogException("unknown exception", "NativeMessageDistributer.Process");
+    }
+    if (cancel.load()) break;
+  }
+  // Cleared outside the lock (a block reply may hold the last reference to its callback), pooled under it.
+  for (const std::unique_ptr<NativeMessage>& msg : processingList) msg->Recycle();
+  std::lock_guard lock(mutex_);
+  for (std::unique_ptr<NativeMessage>& msg : processingList) RecyleMessage(std::move(msg));
+  processingList.clear();
+}
+
+}  // namespace NV::Third::Native

@@ -1,0 +1,57 @@
+#include "bridge/detail/NativeMessage.h"
+
+#include <exception>
+
+#include "bridge/NativeCommunicater.h"
+#include "bridge/NativeCommunicaterBlock.h"
+#include "bridge/NativeCommunicaterBlockManager.h"
+#include "core/NVLog.h"
+#include "platform/engine/log.h"
+
+namespace NV::Third::Native {
+
+void NativeMessageBlock::Process() {
+  try {
+    if (!block || block->handlerObjectID == 0) return;
+    auto& manager = NativeCommunicaterBlockManager::shared_instance();
+    // The owner's handler goes with its watcher. The owner is checked as well: an object destroyed
+    // without ever having been active never runs its watcher, and its blocks must not answer either.
+    if (manager.HasHandler(block->handlerObjectID) && block->IsOwnerAlive()) {
+      block->Run(paramStr);
+      return;
+    }
+    if (!block->IsOwnerAlive()) manager.clean_handler(block->handlerObjectID);
+    NV::Game::Core::NVLog::Warning("物体已经被干掉了,无法响应block:" +
+                                   std::to_string(block->handlerObjectID) + " block_id:" + block->block_id);
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e, "NativeMessageBlock.Process");
+  }
+}
+
+void NativeMessageBlock::Recycle() {
+  block.reset();
+  paramStr.clear();
+}
+
+void NativeMessageNormalNotification::Process() {
+  if (auto callback = NativeCommunicater::native_call_application_call_back.get())
+    (*callback)(messageName, messageParams);
+}
+
+void NativeMessageNormalNotification::Recycle() {
+  messageName.clear();
+  messageParams.clear();
+}
+
+void NativeMessageDownloadProcess::Process() {
+  if (auto callback = NativeCommunicater::report_download_task_delegate_call_back.get())
+    (*callback)(url, status, cbyte, tbytes, ecode, errmsg);
+}
+
+void NativeMessageDownloadProcess::Recycle() {
+  url.clear();
+  status = cbyte = tbytes = ecode = 0;
+  errmsg.clear();
+}
+
+}  // namespace NV::Third::Native

@@ -1,0 +1,95 @@
+#pragma once
+// Extracting zip archives into a folder and packing files and folders into a zip archive, with an
+// optional password and a callback object that may skip entries and hears about each entry and the end.
+//
+// Extraction is confined to its target folder: every entry name is checked with the engine's path
+// builder before anything is written (an absolute name, a ".." segment, a backslash, a drive letter or a
+// name outside the safe alphabet refuses the whole archive), and a file is written through a temporary
+// file beside it, so a failed entry never leaves half a file in place of an older one. Errors go to the
+// engine log directly (not through NVLog), tagged "[UnzipFile]: ", "[ZipDirectory]: " or
+// "[ZipUtility.ZipFile]: ", and end in false and `OnFinished(false)`.
+//
+// Archives are written with deflate (level 0 stores) and, with a password, WinZip AES-256; reading also
+// takes traditional PKWARE encryption. Any thread, one call at a time per archive.
+#include <cstdint>
+#include <ctime>
+#include <istream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/ZipOutputStream.h"
+
+namespace NV::Game::Core {
+
+class ZipHelper {
+ public:
+  ZipHelper() = delete;
+
+  // One archive entry as the callbacks see it. Folder entries end in "/" and have size 0.
+  struct ZipEntry {
+    std::string name{};
+    std::time_t time = 0;     // modification time, seconds since the epoch
+    std::uint64_t size = 0;   // uncompressed bytes
+    bool isDirectory = false;
+  };
+
+  // Optional observer of an extraction; every operation has a default that accepts and ignores.
+  class UnzipCallback {
+   public:
+    virtual ~UnzipCallback() = default;
+    // False skips the entry.
+    virtual bool OnPreUnzip(const ZipEntry& /*entry*/) { return true; }
+    // After a file entry has been written (not for folders).
+    virtual void OnPostUnzip(const ZipEntry& /*entry*/) {}
+    // Once, with the call's result.
+    virtual void OnFinished(bool /*result*/) {}
+  };
+
+  // Optional observer of a packing.
+  class ZipCallback {
+   public:
+    virtual ~ZipCallback() = default;
+    // False leaves the entry out (a folder with everything in it).
+    virtual bool OnPreZip(const ZipEntry& /*entry*/) { return true; }
+    virtual void OnPostZip(const ZipEntry& /*entry*/) {}
+    virtual void OnFinished(bool /*result*/) {}
+  };
+
+  // Extracts the archive file into `pOutPath` (created when missing). An empty password reads
+  // unencrypted entries only. Entries are written in archive order; a file entry's folder must exist or
+  // come earlier in the archive (folders are not made for files). False when either path is empty, the
+  // archive can't be opened, an entry name is refused, or an entry can't be read or written; entries
+  // written before a failure stay.
+  static bool UnzipFile(const std::string& pZipFilePath, const std::string& pOutPath,
+                        const std::string& pPassword = "", UnzipCallback* pCB = nullptr);
+  // The same from a whole archive in memory; no bytes (a null span) fails like an empty path.
+  static bool UnzipFile(std::span<const std::uint8_t> pFileBytes, const std::string& pOutPath,
+                        const std::string& pPassword = "", UnzipCallback* pCB = nullptr);
+  // The same from a readable stream, read from its current position (a stream that can't seek is read
+  // into memory first). A null stream fails like an empty path.
+  static bool UnzipFile(std::istream* pInputStream, const std::string& pOutPath,
+                        const std::string& pPassword = "", UnzipCallback* pCB = nullptr);
+
+  // Packs each path in order (a folder recursively, a file as it is) at the archive's root into
+  // `pZipFilePath`, replacing it. `pZipLevel` is 0 (store) to 9 (smallest), clamped. The archive file is
+  // written only when everything was packed: after a failure an older file at that path is untouched.
+  // False for an empty list or path, a path that is neither file nor folder, or a failed entry.
+  static bool Zip(const std::vector<std::string>& pFileOrDirArray, const std::string& pZipFilePath,
+                  const std::string& pPassword = "", ZipCallback* pCB = nullptr, int pZipLevel = 6);
+
+  // Adds the folder as `pParentPath` + its own name + "/", then its files (by name), then its
+  // subfolders (by name), recursively. A file that fails is left out; a subfolder that fails makes the
+  // call fail.
+  static bool ZipDirectory(const std::string& pDirPath, const std::string& pParentPath,
+                           ZipOutputStream& pZipOutputStream, ZipCallback* pCB = nullptr);
+  // Adds one file as `pParentPath` + its file name.
+  static bool ZipFile(const std::string& pFileName, const std::string& pParentPath,
+                      ZipOutputStream& pZipOutputStream, ZipCallback* pCB = nullptr);
+
+  // The folder's own name followed by "/" ("a/b/" and "a\\b" give "b/"); empty when `pPath` is not an
+  // existing folder.
+  static std::string GetDirName(const std::string& pPath);
+};
+
+}  // namespace NV::Game::Core

@@ -1,0 +1,509 @@
+#include "platform/interp/metadata_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <string_view>
+
+#include "platform/interp/detail/byte_view.h"
+
+namespace interp {
+namespace {
+
+using detail::ByteView;
+
+// ---- table schema (the standard tables 0x00 to 0x2C) ----------------------------------------------
+
+enum class Col : std::uint8_t { U16, U32, Str, Guid, Blob, Index, Coded };
+
+struct Column {
+  Col kind = Col::U16;
+  std::uint8_t arg = 0;  // table of an Index; coded-index kind of a Coded
+};
+
+enum Coded : std::uint8_t {
+  kTypeDefOrRef,
+  kHasConstant,
+  kHasCustomAttribute,
+  kHasFieldMarshal,
+  kHasDeclSecurity,
+  kMemberRefParent,
+  kHasSemantics,
+  kMethodDefOrRef,
+  kMemberForwarded,
+  kImplementation,
+  kCustomAttributeType,
+  kResolutionScope,
+  kTypeOrMethodDef,
+  kCodedCount,
+};
+
+struct CodedKind {
+  unsigned tag_bits = 0;
+  std::array<std::uint8_t, 22> tables{};
+  std::uint8_t count = 0;
+};
+
+constexpr CodedKind MakeCoded(unsigned bits, std::initializer_list<std::uint8_t> tables) {
+  CodedKind k;
+  k.tag_bits = bits;
+  for (std::uint8_t t : tables) k.tables[k.count++] = t;
+  return k;
+}
+
+// Only the tables that exist count towards a coded index's size (the unused tags of
+// CustomAttributeType name none).
+constexpr std::array<CodedKind, kCodedCount> kCodedKinds = {
+    MakeCoded(2, {0x02, 0x01, 0x1B}),
+    MakeCoded(2, {0x04, 0x08, 0x17}),
+    MakeCoded(5, {0x06, 0x04, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x00, 0x0E, 0x17, 0x14,
+                  0x11, 0x1A, 0x1B, 0x20, 0x23, 0x26, 0x27, 0x28, 0x2A, 0x2C, 0x2B}),
+    MakeCoded(1, {0x04, 0x08}),
+    MakeCoded(2, {0x02, 0x06, 0x20}),
+    MakeCoded(3, {0x02, 0x01, 0x1A, 0x06, 0x1B}),
+    MakeCoded(1, {0x14, 0x17}),
+    MakeCoded(1, {0x06, 0x0A}),
+    MakeCoded(1, {0x04, 0x06}),
+    MakeCoded(2, {0x26, 0x23, 0x27}),
+    MakeCoded(3, {0x06, 0x0A}),
+    MakeCoded(2, {0x00, 0x1A, 0x23, 0x01}),
+    MakeCoded(1, {0x02, 0x06}),
+};
+
+constexpr int kTableCount = 0x2D;
+
+enum Table : std::uint8_t {
+  kModule = 0x00,
+  kTypeDef = 0x02,
+  kFieldPtr = 0x03,
+  kMethodPtr = 0x05,
+  kMethodDef = 0x06,
+  kParamPtr = 0x07,
+  kEventPtr = 0x13,
+  kPropertyPtr = 0x16,
+  kModuleRef = 0x1A,
+  kImplMap = 0x1C,
+  kEncLog = 0x1E,
+  kEncMap = 0x1F,
+  kAssembly = 0x20,
+  kAssemblyRef = 0x23,
+  kFile = 0x26,
+  kNestedClass = 0x29,
+};
+
+constexpr Column U16() { return {Col::U16, 0}; }
+constexpr Column U32() { return {Col::U32, 0}; }
+constexpr Column Str() { return {Col::Str, 0}; }
+constexpr Column Guid() { return {Col::Guid, 0}; }
+constexpr Column Blob() { return {Col::Blob, 0}; }
+constexpr Column Idx(std::uint8_t table) { return {Col::Index, table}; }
+constexpr Column Cod(Coded kind) { return {Col::Coded, kind}; }
+
+struct TableSchema {
+  std::array<Column, 9> columns{};
+  std::uint8_t count = 0;
+};
+
+constexpr TableSchema MakeTable(std::initializer_list<Column> cols) {
+  TableSchema t;
+  for (Column c : cols) t.columns[t.count++] = c;
+  return t;
+}
+
+// The Constant table's type is one byte followed by a padding byte: a 2-byte column.
+constexpr std::array<TableSchema, kTableCount> kSchema = {
+    MakeTable({U16(), Str(), Guid(), Guid(), Guid()}),                                    // 00 Module
+    MakeTable({Cod(kResolutionScope), Str(), Str()}),                                     // 01 TypeRef
+    MakeTable({U32(), Str(), Str(), Cod(kTypeDefOrRef), Idx(0x04), Idx(0x06)}),           // 02 TypeDef
+    MakeTable({Idx(0x04)}),                                                               // 03 FieldPtr
+    MakeTable({U16(), Str(), Blob()}),                                                    // 04 Field
+    MakeTable({Idx(0x06)}),                                                               // 05 MethodPtr
+    MakeTable({U32(), U16(), U16(), Str(), Blob(), Idx(0x08)}),                           // 06 MethodDef
+    MakeTable({Idx(0x08)}),                                                               // 07 ParamPtr
+    MakeTable({U16(), U16(), Str()}),                                                     // 08 Param
+    MakeTable({Idx(0x02), Cod(kTypeDefOrRef)}),                                           // 09 InterfaceImpl
+    MakeTable({Cod(kMemberRefParent), Str(), Blob()}),                                    // 0A MemberRef
+    MakeTable({U16(), Cod(kHasConstant), Blob()}),                                        // 0B Constant
+    MakeTable({Cod(kHasCustomAttribute), Cod(kCustomAttributeType), Blob()}),             // 0C CustomAttribute
+    MakeTable({Cod(kHasFieldMarshal), Blob()}),                                           // 0D FieldMarshal
+    MakeTable({U16(), Cod(kHasDeclSecurity), Blob()}),                                    // 0E DeclSecurity
+    MakeTable({U16(), U32(), Idx(0x02)}),                                                 // 0F ClassLayout
+    MakeTable({U32(), Idx(0x04)}),                                                        // 10 FieldLayout
+    MakeTable({Blob()}),                                                                  // 11 StandAloneSig
+    MakeTable({Idx(0x02), Idx(0x14)}),                                                    // 12 EventMap
+    MakeTable({Idx(0x14)}),                                                               // 13 EventPtr
+    MakeTable({U16(), Str(), Cod(kTypeDefOrRef)}),                                        // 14 Event
+    MakeTable({Idx(0x02), Idx(0x17)}),                                                    // 15 PropertyMap
+    MakeTable({Idx(0x17)}),                                                               // 16 PropertyPtr
+    MakeTable({U16(), Str(), Blob()}),                                                    // 17 Property
+    MakeTable({U16(), Idx(0x06), Cod(kHasSemantics)}),                                    // 18 MethodSemantics
+    MakeTable({Idx(0x02), Cod(kMethodDefOrRef), Cod(kMethodDefOrRef)}),                   // 19 MethodImpl
+    MakeTable({Str()}),                                                                   // 1A ModuleRef
+    MakeTable({Blob()}),                                                                  // 1B TypeSpec
+    MakeTable({U16(), Cod(kMemberForwarded), Str(), Idx(0x1A)}),                          // 1C ImplMap
+    MakeTable({U32(), Idx(0x04)}),                                                        // 1D FieldRVA
+    MakeTable({U32(), U32()}),                                                            // 1E EncLog
+    MakeTable({U32()}),                                                                   // 1F EncMap
+    MakeTable({U32(), U16(), U16(), U16(), U16(), U32(), Blob(), Str(), Str()}),          // 20 Assembly
+    MakeTable({U32()}),                                                                   // 21 AssemblyProcessor
+    MakeTable({U32(), U32(), U32()}),                                                     // 22 AssemblyOS
+    MakeTable({U16(), U16(), U16(), U16(), U32(), Blob(), Str(), Str(), Blob()}),         // 23 AssemblyRef
+    MakeTable({U32(), Idx(0x23)}),                                                        // 24 AssemblyRefProcessor
+    MakeTable({U32(), U32(), U32(), Idx(0x23)}),                                          // 25 AssemblyRefOS
+    MakeTable({U32(), Str(), Blob()}),                                                    // 26 File
+    MakeTable({U32(), U32(), Str(), Str(), Cod(kImplementation)}),                        // 27 ExportedType
+    MakeTable({U32(), U32(), Str(), Cod(kImplementation)}),                               // 28 ManifestResource
+    MakeTable({Idx(0x02), Idx(0x02)}),                                                    // 29 NestedClass
+    MakeTable({U16(), U16(), Cod(kTypeOrMethodDef), Str()}),                              // 2A GenericParam
+    MakeTable({Cod(kMethodDefOrRef), Blob()}),                                            // 2B MethodSpec
+    MakeTable({Idx(0x2A), Cod(kTypeDefOrRef)}),                                           // 2C GenericParamConstraint
+};
+
+// Method attributes and implementation flags that matter here.
+constexpr std::uint16_t kMethodPinvokeImpl = 0x2000;
+constexpr std::uint16_t kImplInternalCall = 0x1000;
+
+// Row counts above this cannot be named by a metadata token.
+constexpr std::uint32_t kMaxRows = 0x00FFFFFF;
+
+// ---- the parsed tables ------------------------------------------------------------------------------
+
+class Tables {
+ public:
+  bool Parse(ByteView stream, std::uint8_t heap_sizes, std::string& error);
+  std::uint32_t rows(int table) const { return rows_[table]; }
+  // Column `col` of row `row` (1-based) of `table`.
+  std::optional<std::uint32_t> Get(int table, std::uint32_t row, int col) const;
+
+ private:
+  unsigned Width(Column c) const;
+
+  ByteView data_;
+  std::uint8_t heap_sizes_ = 0;
+  std::array<std::uint32_t, kTableCount> rows_{};
+  std::array<std::uint64_t, kTableCount> offset_{};
+  std::array<std::uint32_t, kTableCount> row_size_{};
+};
+
+unsigned Tables::Width(Column c) const {
+  switch (c.kind) {
+    case Col::U16: return 2;
+    case Col::U32: return 4;
+    case Col::Str: return heap_sizes_ & 0x01 ? 4 : 2;
+    case Col::Guid: return heap_sizes_ & 0x02 ? 4 : 2;
+    case Col::Blob: return heap_sizes_ & 0x04 ? 4 : 2;
+    case Col::Index: return rows_[c.arg] < 0x10000 ? 2 : 4;
+    case Col::Coded: {
+      const CodedKind& k = kCodedKinds[c.arg];
+      std::uint32_t most = 0;
+      for (std::uint8_t i = 0; i < k.count; ++i) most = std::max(most, rows_[k.tables[i]]);
+      return most < (1u << (16 - k.tag_bits)) ? 2 : 4;
+    }
+  }
+  return 4;
+}
+
+bool Tables::Parse(ByteView stream, std::uint8_t heap_sizes, std::string& error) {
+  heap_sizes_ = heap_sizes;
+  auto major = stream.Read(4, 1);
+  auto minor = stream.Read(5, 1);
+  auto valid = stream.U64(8);
+  if (!major || !minor || !valid) return error = "the metadata table header is truncated", false;
+  if (*major != 2 || *minor != 0) return error = "the metadata tables have an unknown version", false;
+  if (*valid >> kTableCount) return error = "the image uses metadata tables this reader does not know", false;
+  std::uint64_t pos = 24;
+  for (int t = 0; t < kTableCount; ++t) {
+    if (!((*valid >> t) & 1)) continue;
+    auto n = stream.U32(pos);
+    if (!n) return error = "the metadata row counts are truncated", false;
+    if (*n > kMaxRows) return error = "a metadata table has more rows than tokens can name", false;
+    rows_[t] = *n;
+    pos += 4;
+  }
+  for (int t = 0; t < kTableCount; ++t) {
+    std::uint32_t size = 0;
+    for (std::uint8_t c = 0; c < kSchema[t].count; ++c) size += Width(kSchema[t].columns[c]);
+    row_size_[t] = size;
+    offset_[t] = pos;
+    pos += std::uint64_t{rows_[t]} * size;
+  }
+  if (pos > stream.size()) return error = "the metadata tables run past their stream", false;
+  data_ = stream;
+  return true;
+}
+
+std::optional<std::uint32_t> Tables::Get(int table, std::uint32_t row, int col) const {
+  if (row == 0 || row > rows_[table] || col >= kSchema[table].count) return std::nullopt;
+  std::uint64_t at = offset_[table] + std::uint64_t{row - 1} * row_size_[table];
+  for (int c = 0; c < col; ++c) at += Width(kSchema[table].columns[c]);
+  auto v = data_.Read(at, Width(kSchema[table].columns[col]));
+  return v ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v)) : std::nullopt;
+}
+
+// ---- the PE container -------------------------------------------------------------------------------
+
+struct Section {
+  std::uint32_t virtual_address = 0;
+  std::uint32_t raw_size = 0;
+  std::uint32_t raw_pointer = 0;
+};
+
+// The file range of `length` bytes at `rva`, mapped through the first section that holds the address (as
+// the runtime maps it); the whole range must lie in that section's raw data.
+std::optional<ByteView> MapRva(const ByteView& file, const std::vector<Section>& sections, std::uint32_t rva,
+                               std::uint32_t length, std::uint64_t* file_offset = nullptr) {
+  for (const Section& s : sections) {
+    if (rva < s.virtual_address || rva - s.virtual_address >= s.raw_size) continue;
+    const std::uint64_t within = rva - s.virtual_address;
+    if (length > s.raw_size - within) return std::nullopt;
+    const std::uint64_t offset = std::uint64_t{s.raw_pointer} + within;
+    if (file_offset) *file_offset = offset;
+    return file.Sub(offset, length);
+  }
+  return std::nullopt;
+}
+
+struct Heaps {
+  std::optional<ByteView> strings, tables;
+};
+
+bool ParseMetadataRoot(ByteView md, Heaps& heaps, std::uint8_t& heap_sizes, std::string& error) {
+  if (md.U32(0) != 0x424A5342u) return error = "the metadata root has no signature", false;
+  auto version_length = md.U32(12);
+  if (!version_length || *version_length > 255)
+    return error = "the metadata version text is malformed", false;
+  // The runtime rounds the length up to whole words; so does this reader.
+  std::uint64_t pos = 16 + ((std::uint64_t{*version_length} + 3) & ~std::uint64_t{3});
+  auto stream_count = md.U16(pos + 2);
+  if (!stream_count) return error = "the metadata stream list is truncated", false;
+  pos += 4;
+  bool seen_tables = false, seen_strings = false, seen_us = false, seen_guid = false, seen_blob = false;
+  for (std::uint16_t i = 0; i < *stream_count; ++i) {
+    auto offset = md.U32(pos);
+    auto size = md.U32(pos + 4);
+    auto name = md.CString(pos + 8, 31);
+    if (!offset || !size || !name) return error = "a metadata stream header is malformed", false;
+    pos += 8 + ((name->size() + 1 + 3) & ~std::size_t{3});
+    auto body = md.Sub(*offset, *size);
+    if (!body) return error = "a metadata stream lies outside the metadata", false;
+    bool* seen = nullptr;
+    if (*name == "#~") {
+      seen = &seen_tables;
+      heaps.tables = body;
+    } else if (*name == "#Strings") {
+      seen = &seen_strings;
+      heaps.strings = body;
+    } else if (*name == "#US") {
+      seen = &seen_us;
+    } else if (*name == "#GUID") {
+      seen = &seen_guid;
+    } else if (*name == "#Blob") {
+      seen = &seen_blob;
+    } else {
+      // "#-" (uncompressed tables), "#JTD" and the rest change how the runtime reads the tables.
+      return error = "the metadata has a stream this reader does not accept: " + std::string(*name), false;
+    }
+    if (*seen) return error = "the metadata repeats the stream " + std::string(*name), false;
+    *seen = true;
+  }
+  if (!heaps.tables) return error = "the metadata has no table stream", false;
+  auto sizes = heaps.tables->Read(6, 1);
+  if (!sizes) return error = "the metadata table header is truncated", false;
+  heap_sizes = static_cast<std::uint8_t>(*sizes);
+  if (heap_sizes & ~0x07) return error = "the metadata table header has unknown heap flags", false;
+  return true;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> image) : file_(image) {}
+  std::optional<AssemblyImports> Run(std::string& error);
+
+ private:
+  bool Fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+  }
+  std::optional<std::string> String(std::uint32_t index) const {
+    if (!heaps_.strings) return std::nullopt;
+    auto s = heaps_.strings->CString(index, heaps_.strings->size());
+    return s ? std::optional<std::string>(*s) : std::nullopt;
+  }
+  std::optional<std::string> StringColumn(int table, std::uint32_t row, int col) const {
+    auto index = tables_.Get(table, row, col);
+    return index ? String(*index) : std::nullopt;
+  }
+  bool ReadPe(std::string& error);
+  bool ReadNames(std::string& error);
+  std::optional<std::string> TypeName(std::uint32_t type_row, int depth = 0) const;
+  std::optional<std::string> MethodName(std::uint32_t method_row) const;
+
+  ByteView file_;
+  std::vector<Section> sections_;
+  Heaps heaps_;
+  Tables tables_;
+  std::vector<std::uint32_t> method_owner_;    // per MethodDef row: its TypeDef row
+  std::vector<std::uint32_t> enclosing_type_;  // per TypeDef row: its enclosing TypeDef row, 0 for none
+};
+
+bool Reader::ReadPe(std::string& error) {
+  if (file_.size() < 0x40 || file_.U16(0) != 0x5A4Du) return Fail(error, "not a PE image (no MZ header)");
+  auto pe = file_.U32(0x3C);
+  if (!pe || file_.U32(*pe) != 0x00004550u) return Fail(error, "not a PE image (no PE signature)");
+  const std::uint64_t coff = std::uint64_t{*pe} + 4;
+  auto section_count = file_.U16(coff + 2);
+  auto optional_size = file_.U16(coff + 16);
+  if (!section_count || !optional_size) return Fail(error, "the PE file header is truncated");
+  const std::uint64_t opt = coff + 20;
+  auto magic = file_.U16(opt);
+  if (!magic) return Fail(error, "the PE optional header is truncated");
+  std::uint64_t dir_count_at = 0, dirs_at = 0;
+  if (*magic == 0x10B) {
+    dir_count_at = 92, dirs_at = 96;
+  } else if (*magic == 0x20B) {
+    dir_count_at = 108, dirs_at = 112;
+  } else {
+    return Fail(error, "the PE optional header has an unknown kind");
+  }
+  auto dir_count = file_.U32(opt + dir_count_at);
+  if (!dir_count || *dir_count < 15 || dirs_at + 15 * 8 > *optional_size)
+    return Fail(error, "the PE image has no CLI header directory");
+  auto cli_rva = file_.U32(opt + dirs_at + 14 * 8);
+  auto cli_size = file_.U32(opt + dirs_at + 14 * 8 + 4);
+  if (!cli_rva || !cli_size) return Fail(error, "the PE directories are truncated");
+
+  const std::uint64_t table = opt + *optional_size;
+  if (*section_count > 96) return Fail(error, "the PE image has too many sections");
+  for (std::uint16_t i = 0; i < *section_count; ++i) {
+    const std::uint64_t at = table + std::uint64_t{i} * 40;
+    auto va = file_.U32(at + 12);
+    auto raw_size = file_.U32(at + 16);
+    auto raw_pointer = file_.U32(at + 20);
+    if (!va || !raw_size || !raw_pointer) return Fail(error, "the PE section table is truncated");
+    sections_.push_back({*va, *raw_size, *raw_pointer});
+  }
+
+  if (*cli_size < 72) return Fail(error, "the CLI header is too small");
+  auto cli = MapRva(file_, sections_, *cli_rva, 72);
+  if (!cli) return Fail(error, "the CLI header lies outside the image");
+  auto md_rva = cli->U32(8);
+  auto md_size = cli->U32(12);
+  std::uint64_t md_offset = 0;
+  auto md = md_rva && md_size ? MapRva(file_, sections_, *md_rva, *md_size, &md_offset) : std::nullopt;
+  if (!md) return Fail(error, "the metadata lies outside the image");
+  // The runtime aligns stream headers by address; on a word-aligned root that equals aligning by offset.
+  if (md_offset % 4 != 0) return Fail(error, "the metadata root is not word-aligned");
+  std::uint8_t heap_sizes = 0;
+  if (!ParseMetadataRoot(*md, heaps_, heap_sizes, error)) return false;
+  return tables_.Parse(*heaps_.tables, heap_sizes, error);
+}
+
+bool Reader::ReadNames(std::string& error) {
+  // Indirection and edit-and-continue tables change how rows map to owners; compilers of town code never
+  // write them.
+  for (int t : {kFieldPtr, kMethodPtr, kParamPtr, kEventPtr, kPropertyPtr, kEncLog, kEncMap})
+    if (tables_.rows(t) != 0) return Fail(error, "the metadata uses indirection or edit-and-continue tables");
+
+  const std::uint32_t types = tables_.rows(kTypeDef);
+  const std::uint32_t methods = tables_.rows(kMethodDef);
+  method_owner_.assign(std::size_t{methods} + 1, 0);
+  std::uint32_t previous = 1;
+  for (std::uint32_t t = 1; t <= types; ++t) {
+    auto first = tables_.Get(kTypeDef, t, 5);
+    auto next = t < types ? tables_.Get(kTypeDef, t + 1, 5) : std::optional<std::uint32_t>(methods + 1);
+    if (!first || !next || *first < previous || *next < *first || *next > methods + 1)
+      return Fail(error, "the type table's method lists are out of order");
+    for (std::uint32_t m = *first; m < *next; ++m) method_owner_[m] = t;
+    previous = *first;
+  }
+  enclosing_type_.assign(std::size_t{types} + 1, 0);
+  for (std::uint32_t r = 1; r <= tables_.rows(kNestedClass); ++r) {
+    auto nested = tables_.Get(kNestedClass, r, 0);
+    auto outer = tables_.Get(kNestedClass, r, 1);
+    if (!nested || !outer || *nested == 0 || *nested > types || *outer == 0 || *outer > types)
+      return Fail(error, "the nested-class table names a type that does not exist");
+    enclosing_type_[*nested] = *outer;
+  }
+  return true;
+}
+
+std::optional<std::string> Reader::TypeName(std::uint32_t type_row, int depth) const {
+  if (type_row == 0 || depth > 64) return std::nullopt;
+  auto name = StringColumn(kTypeDef, type_row, 1);
+  auto space = StringColumn(kTypeDef, type_row, 2);
+  if (!name || !space) return std::nullopt;
+  std::string own = space->empty() ? *name : *space + "." + *name;
+  if (const std::uint32_t outer = enclosing_type_[type_row]) {
+    auto outer_name = TypeName(outer, depth + 1);
+    if (!outer_name) return std::nullopt;
+    return *outer_name + "/" + own;
+  }
+  return own;
+}
+
+std::optional<std::string> Reader::MethodName(std::uint32_t method_row) const {
+  auto name = StringColumn(kMethodDef, method_row, 3);
+  if (!name) return std::nullopt;
+  const std::uint32_t owner = method_owner_[method_row];
+  if (owner == 0) return "<module>::" + *name;
+  auto type = TypeName(owner);
+  return type ? std::optional<std::string>(*type + "::" + *name) : std::nullopt;
+}
+
+std::optional<AssemblyImports> Reader::Run(std::string& error) {
+  if (!ReadPe(error) || !ReadNames(error)) return std::nullopt;
+  AssemblyImports out;
+  auto bad = [&](const char* what) {
+    error = std::string("the metadata has an unreadable ") + what;
+    return std::nullopt;
+  };
+  if (tables_.rows(kAssembly) > 1) return bad("assembly table");
+  if (tables_.rows(kAssembly) == 1) {
+    auto name = StringColumn(kAssembly, 1, 7);
+    if (!name) return bad("assembly name");
+    out.assembly_name = *name;
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kAssemblyRef); ++r) {
+    auto name = StringColumn(kAssemblyRef, r, 6);
+    if (!name) return bad("assembly reference");
+    out.assembly_refs.push_back(*name);
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kModuleRef); ++r) {
+    auto name = StringColumn(kModuleRef, r, 0);
+    if (!name) return bad("module reference");
+    out.module_refs.push_back(*name);
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kFile); ++r) {
+    auto name = StringColumn(kFile, r, 1);
+    if (!name) return bad("file entry");
+    out.files.push_back(*name);
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kImplMap); ++r) {
+    auto entry = StringColumn(kImplMap, r, 2);
+    auto scope = tables_.Get(kImplMap, r, 3);
+    if (!entry || !scope) return bad("native import");
+    std::string library = "?";
+    if (*scope >= 1 && *scope <= tables_.rows(kModuleRef)) library = out.module_refs[*scope - 1];
+    out.pinvoke_imports.push_back(library + "!" + *entry);
+  }
+  for (std::uint32_t m = 1; m <= tables_.rows(kMethodDef); ++m) {
+    auto impl = tables_.Get(kMethodDef, m, 1);
+    auto flags = tables_.Get(kMethodDef, m, 2);
+    if (!impl || !flags) return bad("method");
+    if (!(*flags & kMethodPinvokeImpl) && !(*impl & kImplInternalCall)) continue;
+    auto name = MethodName(m);
+    if (!name) return bad("method name");
+    if (*flags & kMethodPinvokeImpl) out.pinvoke_methods.push_back(*name);
+    if (*impl & kImplInternalCall) out.internal_calls.push_back(*name);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<AssemblyImports> ReadAssemblyImports(std::span<const std::uint8_t> image, std::string& error) {
+  Reader reader(image);
+  return reader.Run(error);
+}
+
+}  // namespace interp

@@ -1,0 +1,55 @@
+#include "platform/interp/runtime.h"
+
+#include <atomic>
+#include <thread>
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+
+#include "platform/engine/log.h"
+
+namespace interp {
+namespace {
+
+struct State {
+  bool tried = false;
+  MonoDomain* root = nullptr;
+  std::thread::id main_thread;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+std::atomic<bool> g_started{false};
+
+}  // namespace
+
+bool Runtime::Init(const RuntimeSettings& settings) {
+  State& s = TheState();
+  if (s.tried) return s.root != nullptr;
+  s.tried = true;
+  mono_config_parse(nullptr);
+  // Symbols must be switched on before the first image is opened, or line numbers never appear.
+  if (settings.debug_symbols) mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+  s.root = mono_jit_init_version(settings.root_domain_name.c_str(), "v4.0.30319");
+  if (!s.root) {
+    engine::Debug::LogError("[interp] the script runtime could not start");
+    return false;
+  }
+  s.main_thread = std::this_thread::get_id();
+  g_started.store(true, std::memory_order_release);
+  return true;
+}
+
+bool Runtime::IsInitialized() { return g_started.load(std::memory_order_acquire); }
+
+bool Runtime::IsMainThread() {
+  return IsInitialized() && std::this_thread::get_id() == TheState().main_thread;
+}
+
+MonoDomain* Runtime::RootDomain() { return IsInitialized() ? TheState().root : nullptr; }
+
+}  // namespace interp

@@ -1,0 +1,74 @@
+#pragma once
+// The one script domain of the process: made and configured on first use, given the running town's
+// assembly by the town loader, and thrown away when the child leaves the town, so that every town starts
+// in a fresh domain with its script statics reset.
+//
+// Calling order for one town: the loader reads AppDomain() (a fresh domain after a Clear), registers the
+// host call bindings (ScriptBindings::Register), calls Load with the town's assembly and loads the town's
+// scene, whose script components create their script objects in this domain. One frame after the lobby
+// scene is back, Clear.
+//
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/ScriptDomain.h"
+
+namespace NV::Plugin::IL {
+
+struct ILGlobalSettings {
+  // Path of scriptapi.dll. Empty: the environment variable LOBBY_SCRIPTAPI_DLL, else "scriptapi.dll" in
+  // the packaged resources.
+  std::string api_assembly{};
+};
+
+class ILGlobal {
+ public:
+  ILGlobal() = delete;
+
+  // Settings for the domains made from now on.
+  static void Configure(ILGlobalSettings settings);
+
+  // The domain; runs Init first when there is none. Null only when the runtime or the script API cannot
+  // be loaded (an error line says why).
+  static ScriptDomain* AppDomain();
+  // Creates and configures the domain when there is none: value-type binders, cross-binding adaptors,
+  // delegate registrations, method redirections and host call bindings, in that order. Does nothing
+  // when a domain exists.
+  static void Init();
+  // Loads one town assembly (with its `.mdb` symbols, when given) into the domain, creating the domain
+  // first when needed. False, with an error line naming the reason, when the domain cannot be made or the
+  // assembly is refused (not a valid module, or one that imports native code, references modules or
+  // assemblies outside the allowed set, or declares internal calls).
+  static bool Load(std::vector<std::uint8_t> dlldata, std::optional<std::vector<std::uint8_t>> pdbdata = {});
+  // The development host's form, which loads the project's compiled assemblies from disk; a player does
+  // nothing.
+  static void Load();
+  // Discards the domain and everything registered for it, then writes "AppDomain destroy". Without a
+  // domain it still drops the registrations and writes the line. Refused (error line) while script code
+  // is running on this thread: the domain's code cannot be unloaded from under it.
+  static void Clear();
+
+  // The bytes of the most recent assembly Load, and the symbols of the most recent Load that had them;
+  // null after Clear.
+  static const std::vector<std::uint8_t>* AssemblyStream() { return fs.get(); }
+  static const std::vector<std::uint8_t>* SymbolStream() { return p.get(); }
+
+ private:
+  static std::string ApiAssemblyPath();
+
+  static inline ILGlobalSettings settings_;
+  static inline std::unique_ptr<ScriptDomain> appdomain;
+  static inline std::shared_ptr<const std::vector<std::uint8_t>> fs;
+  static inline std::shared_ptr<const std::vector<std::uint8_t>> p;
+};
+
+// Registers the script component types with the engine's component registry ("ILBehaviour",
+// "ILBehaviourAdapter"). Init does it; call it earlier when scene documents with script components are
+// read before the first domain is made.
+void RegisterComponentTypes();
+
+}  // namespace NV::Plugin::IL

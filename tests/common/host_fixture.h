@@ -1,0 +1,38 @@
+#pragma once
+// A fresh engine with the simulated host installed and the bridge wired the way start-up wires it: the
+// pump on a persistent object, the distributer started, the listener registered. For every suite that
+// talks to the host; link it with `bridge` and `host`.
+#include <memory>
+
+#include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
+#include "platform/host/simulated_host.h"
+#include "tests/common/engine_fixture.h"
+
+namespace testing_support {
+
+class HostTest : public EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  host::SimulatedHost& host() { return *host_; }
+  // The object that carries the pump (`NativeMessageComponet`).
+  engine::GameObject* pumpObject() const { return pump_.get(); }
+
+  // Let the host's threads finish what they have (so their deliveries are queued), then run a frame, in
+  // which the pump runs.
+  void Step(double seconds = 1.0 / 60.0);
+  void StepFrames(int frames, double seconds_each = 1.0 / 60.0);
+
+  // Override to choose the host's options (delivery thread, thread count) before it is made.
+  virtual void ConfigureHost(host::SimulatedHostOptions& /*options*/) {}
+  // The platform the test runs as; the bridge is registered on the phone platforms only.
+  virtual engine::RuntimePlatform HostPlatform() const { return engine::RuntimePlatform::Android; }
+
+ private:
+  std::shared_ptr<host::SimulatedHost> host_;
+  engine::Ref<engine::GameObject> pump_;
+};
+
+}  // namespace testing_support

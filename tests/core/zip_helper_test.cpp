@@ -1,0 +1,391 @@
+// The zip helper: packing order and callbacks, passwords, the three extraction sources, archives made by
+// other tools, hostile entry names, and damaged archives.
+#include "core/ZipHelper.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/engine_fixture.h"
+#include "tests/common/log_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using NV::Game::Core::ZipHelper;
+using testing_support::LogCapture;
+
+void WriteText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Entry names of an archive in archive order, read with libzip directly.
+std::vector<std::string> EntryNames(const fs::path& archive) {
+  std::vector<std::string> names;
+  int code = 0;
+  zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+  if (!z) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.push_back(zip_get_name(z, i, 0));
+  zip_discard(z);
+  return names;
+}
+
+// Every regular file below `root`, as relative path -> content.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(root)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = ReadText(e.path());
+  return out;
+}
+
+// An archive with exactly these (name, content) entries; a name ending in "/" is a folder entry.
+void BuildArchive(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+  int code = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_TRUE(z);
+  for (const auto& [name, content] : entries) {
+    if (!name.empty() && name.back() == '/') {
+      ASSERT_GE(zip_dir_add(z, name.c_str(), ZIP_FL_ENC_RAW), 0) << zip_strerror(z);
+      continue;
+    }
+    char* copy = static_cast<char*>(std::malloc(content.size() + 1));
+    std::memcpy(copy, content.data(), content.size());
+    zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
+    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name << ": " << zip_strerror(z);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+struct Recorder : ZipHelper::UnzipCallback, ZipHelper::ZipCallback {
+  std::vector<std::string> events;
+  std::function<bool(const ZipHelper::ZipEntry&)> accept = [](const ZipHelper::ZipEntry&) { return true; };
+
+  bool OnPreUnzip(const ZipHelper::ZipEntry& e) override {
+    events.push_back("pre " + e.name);
+    return accept(e);
+  }
+  void OnPostUnzip(const ZipHelper::ZipEntry& e) override { events.push_back("post " + e.name); }
+  bool OnPreZip(const ZipHelper::ZipEntry& e) override {
+    events.push_back("pre " + e.name);
+    return accept(e);
+  }
+  void OnPostZip(const ZipHelper::ZipEntry& e) override { events.push_back("post " + e.name); }
+  void OnFinished(bool result) override { events.push_back(result ? "finished true" : "finished false"); }
+  int Finished(bool result) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), result ? "finished true" : "finished false"));
+  }
+};
+
+class ZipHelperTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    src = tempDir() / "src";
+    out = tempDir() / "out";
+    // a/x.txt and a/b/y.txt, plus a loose file.
+    WriteText(src / "a" / "x.txt", "ex");
+    WriteText(src / "a" / "b" / "y.txt", std::string(100000, 'y'));
+    WriteText(src / "loose.bin", std::string("\0\1\2 bytes", 9));
+  }
+  fs::path src, out;
+};
+
+TEST_F(ZipHelperTest, PackingAFolderListsItThenItsFilesThenItsSubfolders) {
+  Recorder cb;
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string(), (src / "loose.bin").string()}, archive.string(), "", &cb));
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"a/", "a/x.txt", "a/b/", "a/b/y.txt", "loose.bin"}));
+  EXPECT_EQ(cb.events, (std::vector<std::string>{"pre a/", "pre a/x.txt", "post a/x.txt", "pre a/b/",
+                                                 "pre a/b/y.txt", "post a/b/y.txt", "post a/b/", "post a/",
+                                                 "pre loose.bin", "post loose.bin", "finished true"}));
+
+  ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), out.string()));
+  EXPECT_EQ(Tree(out), Tree(src));
+}
+
+TEST_F(ZipHelperTest, APackingCallbackCanLeaveAFolderOut) {
+  Recorder cb;
+  cb.accept = [](const ZipHelper::ZipEntry& e) { return e.name != "a/b/"; };
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string()}, archive.string(), "", &cb));
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"a/", "a/x.txt"}));
+}
+
+TEST_F(ZipHelperTest, EveryCompressionLevelRoundTrips) {
+  for (int level : {-3, 0, 1, 6, 9, 42}) {
+    SCOPED_TRACE(level);
+    const fs::path archive = tempDir() / ("l" + std::to_string(level) + ".zip");
+    const fs::path dest = tempDir() / ("l" + std::to_string(level));
+    ASSERT_TRUE(ZipHelper::Zip({(src / "a").string()}, archive.string(), "", nullptr, level));
+    ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), dest.string()));
+    EXPECT_EQ(ReadText(dest / "a" / "b" / "y.txt"), std::string(100000, 'y'));
+  }
+  EXPECT_LT(fs::file_size(tempDir() / "l9.zip"), fs::file_size(tempDir() / "l0.zip"));
+}
+
+TEST_F(ZipHelperTest, PasswordRoundTripAndWrongPassword) {
+  const fs::path archive = tempDir() / "secret.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string()}, archive.string(), "open sesame"));
+  // The data is not readable without the password.
+  EXPECT_EQ(ReadText(archive).find(std::string(1000, 'y')), std::string::npos);
+
+  ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), out.string(), "open sesame"));
+  EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{{"a/x.txt", "ex"}, {"a/b/y.txt", std::string(100000, 'y')}}));
+
+  for (const std::string password : {"wrong", ""}) {
+    SCOPED_TRACE(password);
+    const fs::path dest = tempDir() / ("bad" + std::to_string(password.size()));
+    LogCapture log;
+    Recorder cb;
+    EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), dest.string(), password, &cb));
+    EXPECT_EQ(cb.Finished(false), 1);
+    EXPECT_EQ(log.Count("[UnzipFile]: "), 1);
+    EXPECT_TRUE(Tree(dest).empty()) << "no file of a refused entry, not even a temporary one";
+  }
+}
+
+TEST_F(ZipHelperTest, BytesAndStreamsExtractLikeFiles) {
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string(), (src / "loose.bin").string()}, archive.string(), "pw"));
+  const std::string bytes = ReadText(archive);
+
+  const auto span = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_TRUE(ZipHelper::UnzipFile(span, (tempDir() / "bytes").string(), "pw"));
+  EXPECT_EQ(Tree(tempDir() / "bytes"), Tree(src));
+
+  // A stream positioned after some leading bytes reads the archive from there.
+  std::stringstream stream("junk" + bytes);
+  stream.seekg(4);
+  ASSERT_TRUE(ZipHelper::UnzipFile(&stream, (tempDir() / "stream").string(), "pw"));
+  EXPECT_EQ(Tree(tempDir() / "stream"), Tree(src));
+}
+
+TEST_F(ZipHelperTest, MissingInputsFailAndReportOnce) {
+  std::stringstream empty_stream;
+  const std::vector<std::uint8_t> empty_bytes(1);
+  const struct {
+    const char* what;
+    std::function<bool(Recorder&)> call;
+  } cases[] = {
+      {"empty archive path", [&](Recorder& cb) { return ZipHelper::UnzipFile(std::string(), out.string(), "", &cb); }},
+      {"empty folder", [&](Recorder& cb) { return ZipHelper::UnzipFile((tempDir() / "a.zip").string(), "", "", &cb); }},
+      {"missing archive", [&](Recorder& cb) { return ZipHelper::UnzipFile((tempDir() / "none.zip").string(), out.string(), "", &cb); }},
+      {"null bytes", [&](Recorder& cb) { return ZipHelper::UnzipFile(std::span<const std::uint8_t>(), out.string(), "", &cb); }},
+      {"no bytes", [&](Recorder& cb) { return ZipHelper::UnzipFile(std::span<const std::uint8_t>(empty_bytes.data(), 0), out.string(), "", &cb); }},
+      {"null stream", [&](Recorder& cb) { return ZipHelper::UnzipFile(static_cast<std::istream*>(nullptr), out.string(), "", &cb); }},
+      {"empty stream", [&](Recorder& cb) { return ZipHelper::UnzipFile(&empty_stream, out.string(), "", &cb); }},
+      {"nothing to pack", [&](Recorder& cb) { return ZipHelper::Zip({}, (tempDir() / "z.zip").string(), "", &cb); }},
+      {"no archive path", [&](Recorder& cb) { return ZipHelper::Zip({src.string()}, "", "", &cb); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder cb;
+    EXPECT_FALSE(c.call(cb));
+    EXPECT_EQ(cb.events, std::vector<std::string>{"finished false"});
+  }
+}
+
+TEST_F(ZipHelperTest, AFailedPackingLeavesTheOlderArchiveAsItWas) {
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "loose.bin").string()}, archive.string()));
+  const std::string before = ReadText(archive);
+  LogCapture log;
+  Recorder cb;
+  EXPECT_FALSE(ZipHelper::Zip({(src / "a").string(), (src / "missing").string()}, archive.string(), "", &cb));
+  EXPECT_EQ(cb.events.back(), "finished false");
+  EXPECT_EQ(ReadText(archive), before);
+  EXPECT_TRUE(log.Contains("missing"));
+}
+
+TEST_F(ZipHelperTest, SkippingEveryEntryMakesOnlyTheFolder) {
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string()}, archive.string()));
+  Recorder cb;
+  cb.accept = [](const ZipHelper::ZipEntry&) { return false; };
+  EXPECT_TRUE(ZipHelper::UnzipFile(archive.string(), (out / "deep").string(), "", &cb));
+  EXPECT_TRUE(fs::is_directory(out / "deep"));
+  EXPECT_TRUE(fs::is_empty(out / "deep"));
+  EXPECT_EQ(cb.events, (std::vector<std::string>{"pre a/", "pre a/x.txt", "pre a/b/", "pre a/b/y.txt",
+                                                 "finished true"}));
+}
+
+TEST_F(ZipHelperTest, AFileWhoseFolderIsNotListedFirstFails) {
+  const fs::path archive = tempDir() / "nofolder.zip";
+  BuildArchive(archive, {{"top.txt", "t"}, {"sub/inner.txt", "i"}, {"sub/", ""}});
+  LogCapture log;
+  Recorder cb;
+  EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), out.string(), "", &cb));
+  EXPECT_EQ(cb.events, (std::vector<std::string>{"pre top.txt", "post top.txt", "pre sub/inner.txt",
+                                                 "finished false"}));
+  EXPECT_EQ(log.Count("[UnzipFile]: "), 1);
+  EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{{"top.txt", "t"}}));
+}
+
+TEST_F(ZipHelperTest, ExtractionReplacesOlderFiles) {
+  WriteText(out / "a" / "x.txt", "old and longer");
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string()}, archive.string()));
+  ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), out.string()));
+  EXPECT_EQ(ReadText(out / "a" / "x.txt"), "ex");
+}
+
+// Entry names that would write outside the target folder: the whole archive is refused before anything
+// is written, whatever position the hostile entry has.
+TEST_F(ZipHelperTest, EntriesLeavingTheFolderRefuseTheArchive) {
+  const char* hostile[] = {"../evil.txt",   "/tmp/evil.txt", "ok/../../evil.txt", "..\\evil.txt",
+                           "ok\\..\\..\\e", "C:/evil.txt",   "C:evil.txt",        "ok/./x.txt",
+                           "ok//x.txt",     "..",            "../",               "/"};
+  for (const char* name : hostile) {
+    SCOPED_TRACE(name);
+    const fs::path archive = tempDir() / "hostile.zip";
+    BuildArchive(archive, {{"ok/", ""}, {"ok/fine.txt", "fine"}, {name, "pwned"}});
+    const fs::path dest = tempDir() / "box" / "out";
+    LogCapture log;
+    Recorder cb;
+    EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb));
+    EXPECT_EQ(cb.events, std::vector<std::string>{"finished false"});
+    EXPECT_TRUE(log.Contains("[UnzipFile]: entry refused"));
+    EXPECT_TRUE(Tree(tempDir() / "box").empty());
+    EXPECT_FALSE(fs::exists("/tmp/evil.txt") && ReadText("/tmp/evil.txt") == "pwned");
+    fs::remove_all(tempDir() / "box");
+  }
+}
+
+TEST_F(ZipHelperTest, ALinkInsideTheFolderDoesNotLeadWritesOut) {
+  const fs::path outside = tempDir() / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(out);
+  fs::create_directory_symlink(outside, out / "link");
+  const fs::path archive = tempDir() / "link.zip";
+  BuildArchive(archive, {{"link/", ""}, {"link/x.txt", "pwned"}});
+  LogCapture log;
+  EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), out.string()));
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(log.Contains("outside the folder"));
+}
+
+class ZipOtherToolsTest : public ZipHelperTest {
+ protected:
+  // Runs a shell command in tempDir(); the tools are part of the build machine.
+  void Run(const std::string& command) {
+    const std::string line = "cd '" + tempDir().string() + "' && " + command + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+  }
+};
+
+TEST_F(ZipOtherToolsTest, ArchivesOfTheZipProgramExtract) {
+  Run("cd src && zip -q -r ../plain.zip a loose.bin");
+  Run("cd src && zip -q -r -0 ../stored.zip a loose.bin");
+  Run("cd src && zip -q -r -P tradpw ../trad.zip a loose.bin");
+  for (const auto& [archive, password] : std::vector<std::pair<std::string, std::string>>{
+           {"plain.zip", ""}, {"stored.zip", ""}, {"trad.zip", "tradpw"}}) {
+    SCOPED_TRACE(archive);
+    const fs::path dest = tempDir() / ("x-" + archive);
+    ASSERT_TRUE(ZipHelper::UnzipFile((tempDir() / archive).string(), dest.string(), password));
+    EXPECT_EQ(Tree(dest), Tree(src));
+  }
+  LogCapture log;
+  EXPECT_FALSE(ZipHelper::UnzipFile((tempDir() / "trad.zip").string(), (tempDir() / "no").string(), "nope"));
+}
+
+TEST_F(ZipOtherToolsTest, ArchivesOfPythonZipfileExtract) {
+  WriteText(tempDir() / "mk.py", R"(import zipfile
+with zipfile.ZipFile("py.zip", "w") as z:
+    z.writestr("a/", "")
+    z.writestr(zipfile.ZipInfo("a/b/"), "")
+    z.write("src/a/x.txt", "a/x.txt", compress_type=zipfile.ZIP_DEFLATED)
+    z.write("src/a/b/y.txt", "a/b/y.txt", compress_type=zipfile.ZIP_BZIP2)
+    z.write("src/loose.bin", "loose.bin", compress_type=zipfile.ZIP_STORED)
+with zipfile.ZipFile("py64.zip", "w", allowZip64=True) as z:
+    with z.open("big.txt", "w", force_zip64=True) as f:
+        f.write(b"zip64 entry")
+)");
+  Run("python3 mk.py");
+  ASSERT_TRUE(ZipHelper::UnzipFile((tempDir() / "py.zip").string(), out.string()));
+  EXPECT_EQ(Tree(out), Tree(src));
+  ASSERT_TRUE(ZipHelper::UnzipFile((tempDir() / "py64.zip").string(), (tempDir() / "x64").string()));
+  EXPECT_EQ(ReadText(tempDir() / "x64" / "big.txt"), "zip64 entry");
+}
+
+// Damaged archives fail with an error line, never a crash, and never replace an existing file with a
+// damaged one.
+TEST_F(ZipHelperTest, DamagedArchivesFailAndKeepOlderFiles) {
+  const fs::path archive = tempDir() / "a.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string()}, archive.string()));
+  const std::string good = ReadText(archive);
+  const std::size_t data_at = good.find("a/b/y.txt") + 9;  // inside y.txt's compressed data
+
+  std::string flipped = good;
+  for (std::size_t i = data_at + 2; i < data_at + 12; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"half", good.substr(0, good.size() / 2)},
+      {"end record cut", good.substr(0, good.size() - 10)},
+      {"first bytes only", good.substr(0, 30)},
+      {"no bytes", ""},
+      {"not a zip", std::string(4096, 'z')},
+      {"data flipped", flipped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dest = tempDir() / "dest";
+    WriteText(dest / "a" / "b" / "y.txt", "keep me");
+    const fs::path bad = tempDir() / "bad.zip";
+    WriteText(bad, c.bytes);
+    LogCapture log;
+    Recorder cb;
+    EXPECT_FALSE(ZipHelper::UnzipFile(bad.string(), dest.string(), "", &cb));
+    EXPECT_EQ(cb.Finished(false), 1);
+    EXPECT_GE(log.Count("[UnzipFile]: "), 1);
+    EXPECT_EQ(ReadText(dest / "a" / "b" / "y.txt"), "keep me");
+    for (const auto& [name, content] : Tree(dest)) EXPECT_EQ(name.find(".unzip-"), std::string::npos) << name;
+    fs::remove_all(dest);
+  }
+}
+
+TEST(ZipHelperDirName, NamesTheFolderItself) {
+  const fs::path root = fs::temp_directory_path() / ("zip-dirname-" + std::to_string(::getpid()));
+  fs::create_directories(root / "inner");
+  WriteText(root / "file.txt", "f");
+  const struct {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {(root / "inner").string(), "inner/"},
+      {(root / "inner").string() + "/", "inner/"},
+      {(root / "inner").string() + "//", "inner/"},
+      {root.string() + "\\inner", "inner/"},
+      {root.string() + "\\inner\\", "inner/"},
+      {(root / "file.txt").string(), ""},
+      {(root / "missing").string(), ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZipHelper::GetDirName(c.path), c.expected) << c.path;
+  fs::remove_all(root);
+}
+
+}  // namespace
