@@ -190,7 +190,7 @@ void StandaloneInputModule::ProcessRelease(PointerEventData& data, GameObject* o
   ExecuteEvents::Execute(data.pointerPress.get(), data, ExecuteEvents::pointerUpHandler);
   GameObject* click_target = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
   if (!canceled) {
-    if ((void)click_target, data.pointerPress && data.eligibleForClick)
+    if (data.pointerPress && data.pointerPress.get() == click_target && data.eligibleForClick)
       ExecuteEvents::Execute(data.pointerPress.get(), data, ExecuteEvents::pointerClickHandler);
     else if (data.pointerDrag && data.dragging)
       ExecuteEvents::ExecuteHierarchy(over, data, ExecuteEvents::dropHandler);
