@@ -1,13 +1,18 @@
 // The lobby program. At this stage it boots the engine core and the framework services on the real
-// clock, runs a number of frames at 60 per second, and exits.
+// clock, connects the bridge to the simulated host app (on the phone platforms), reads the host
+// environment, runs a number of frames at 60 per second, and exits.
 //
-//   lobby [--frames N]
+//   lobby [--frames N] [--platform android|iphone|desktop]
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "bridge/AppNativeCommunicatorExtension.h"
+#include "bridge/NativeCommunicater.h"
+#include "bridge/NativeMessageComponet.h"
+#include "bridge/NativeMessageDistributer.h"
 #include "core/Msg.h"
 #include "core/MsgType.h"
 #include "core/NVLog.h"
@@ -15,6 +20,8 @@
 #include "extensions/GameObjectScheduleExtension.h"
 #include "framework/MVCFacade.h"
 #include "framework/SingletonManager.h"
+#include "lobby/AppRunningEnvironment.h"
+#include "lobby/BridgeSlots.h"
 #include "lobby/CoroutineAgent.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -22,6 +29,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
+#include "platform/host/simulated_host.h"
 
 namespace {
 
@@ -53,6 +61,32 @@ class LobbyBoot final : public engine::MonoBehaviour {
   NV::Game::Core::MsgHandler home_;
 };
 
+engine::RuntimePlatform ParsePlatform(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) != "--platform") continue;
+    const std::string_view name = argv[i + 1];
+    if (name == "iphone") return engine::RuntimePlatform::IPhonePlayer;
+    if (name == "desktop") return engine::RuntimePlatform::Desktop;
+  }
+  return engine::RuntimePlatform::Android;
+}
+
+// The bridge in start-up order: the pump on a persistent object, the distributer started on the main
+// thread, the listener registered with the host; then the environment is read from the host.
+void ConnectHost() {
+  host::NativeCommunicatorForAndroid::Install(std::make_shared<host::SimulatedHost>());
+  engine::GameObject* pump = engine::GameObject::Create("NativeMessagePump");
+  engine::Object::DontDestroyOnLoad(pump);
+  pump->AddComponent<NV::Third::Native::NativeMessageComponet>();
+  NV::Third::Native::NativeMessageDistributer::sharedInstance().Start();
+  NV::Third::Native::NativeCommunicater::regist_functions();
+  NV::GameLobby::ConnectBridgeSlots();
+  if (auto env = NV::Third::Native::AppNativeCommunicatorExtension::GetEnvironment()) {
+    NV::GameLobby::AppRunningEnvironment::SetData(*env);
+    NVLog::enable = NV::GameLobby::AppRunningEnvironment::Info().DebugMode;
+  }
+}
+
 int ParseFrames(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string_view(argv[i]) == "--frames") return std::max(1, std::atoi(argv[i + 1]));
@@ -63,9 +97,10 @@ int ParseFrames(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int frames = ParseFrames(argc, argv);
-  engine::Engine::Reset(engine::EngineSettings{});
+  engine::Engine::Reset(engine::EngineSettings{.platform = ParsePlatform(argc, argv)});
   if (!engine::Settings::LoadPackaged()) return 1;
   engine::RegisterPackagedSceneSource();
+  ConnectHost();
 
   engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
   engine::Object::DontDestroyOnLoad(entry);

@@ -40,7 +40,11 @@ bool MakePackage() {
   std::uniform_int_distribution<int> byte(0, 255);
   std::size_t total = 0;
   for (int i = 0; i < 320; ++i) {
-    const fs::path folder = tree / (i % 3 == 0 ? "bundles" : i % 3 == 1 ? "code" : "audio") / ("g" + std::to_string(i % 8));
+    const fs::path folder = tree /
+                            (i % 3 == 0   ? "bundles"
+                             : i % 3 == 1 ? "code"
+                                          : "audio") /
+                            ("g" + std::to_string(i % 8));
     fs::create_directories(folder);
     // Most files are small; every sixteenth is a large bundle.
     const std::size_t size = i % 16 == 0 ? 1400 * 1024 : 80 * 1024 + static_cast<std::size_t>(i) * 217;
@@ -49,15 +53,16 @@ bool MakePackage() {
       for (auto& c : data) c = static_cast<char>(byte(rng));
     } else {
       static const char kWords[] = "town scene prefab sprite clip {\"name\": \"asset\", \"size\": 42}\n";
-      for (std::size_t k = 0; k < size; ++k) data[k] = kWords[(k * 7 + static_cast<std::size_t>(byte(rng)) % 3) % (sizeof kWords - 1)];
+      for (std::size_t k = 0; k < size; ++k)
+        data[k] = kWords[(k * 7 + static_cast<std::size_t>(byte(rng)) % 3) % (sizeof kWords - 1)];
     }
     std::ofstream(folder / ("file" + std::to_string(i) + ".bin"), std::ios::binary) << data;
     total += size;
   }
   p.archive = p.root / "resfile.zip";
   if (!ZipHelper::Zip({tree.string()}, p.archive.string())) return false;
-  std::printf("package: %zu files, %.1f MB, archive %.1f MB\n", static_cast<std::size_t>(320), total / 1048576.0,
-              fs::file_size(p.archive) / 1048576.0);
+  std::printf("package: %zu files, %.1f MB, archive %.1f MB\n", static_cast<std::size_t>(320),
+              total / 1048576.0, fs::file_size(p.archive) / 1048576.0);
   return true;
 }
 
@@ -82,7 +87,8 @@ void UnpackZipHelper(benchmark::State& state) {
 
 void UnpackUnzipTool(benchmark::State& state) {
   const fs::path dest = ThePackage().root / "out-unzip";
-  const std::string command = "unzip -q -o '" + ThePackage().archive.string() + "' -d '" + dest.string() + "'";
+  const std::string command =
+      "unzip -q -o '" + ThePackage().archive.string() + "' -d '" + dest.string() + "'";
   for (auto _ : state) {
     state.PauseTiming();
     Clean(dest);
@@ -130,8 +136,12 @@ int main(int argc, char** argv) {
   }
   // Alternating repetitions, so both see the same drift of the machine's load.
   for (int i = 0; i < 3; ++i) {
-    benchmark::RegisterBenchmark("UnpackZipHelper", UnpackZipHelper)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("UnpackUnzipTool", UnpackUnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("UnpackZipHelper", UnpackZipHelper)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("UnpackUnzipTool", UnpackUnzipTool)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

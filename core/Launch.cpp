@@ -29,6 +29,8 @@ void Launch::Start() {
   if (const auto it = json.find("scene"); it != json.end() && it->is_string()) scene = it->get<std::string>();
 }
 
-void Launch::OnDestroy() { ResLoader::Destroy(); }
+void Launch::OnDestroy() {
+  ResLoader::Destroy();
+}
 
 }  // namespace NV::Game::Core

@@ -15,7 +15,8 @@ void Log::Action(std::string_view id, std::string_view data) {
   if (!data.empty()) {
     attributes = Json::parse(data.begin(), data.end(), nullptr, /*allow_exceptions=*/false);
     if (attributes.is_discarded()) {
-      engine::Debug::LogError("[Log.Action] attributes of " + std::string(id) + " are not JSON: " + std::string(data));
+      engine::Debug::LogError("[Log.Action] attributes of " + std::string(id) +
+                              " are not JSON: " + std::string(data));
       return;
     }
   }

@@ -64,10 +64,14 @@ engine::Routine WorkerRoutine(std::shared_ptr<Batch> batch) {
     Net::todo.pop_back();
     const auto report = [batch](bool ok, const std::string& path) {
       if (!ok) batch->failed.push_back(path);
+      // Workers of an earlier batch may take names of a later one (they share `todo`); a batch never
+      // counts past zero nor completes twice.
+      if (batch->pending == 0) return;
       if (--batch->pending == 0 && batch->complete) batch->complete(batch->failed);
     };
     const std::string folder = Env::RAW_RESFILE_DIR();
-    const std::optional<std::string> destination = engine::SafePath(folder, "town resource file").Relative(name).Build();
+    const std::optional<std::string> destination =
+        engine::SafePath(folder, "town resource file").Relative(name).Build();
     if (!destination) {
       report(false, folder + name);
       continue;

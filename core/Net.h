@@ -43,7 +43,8 @@ class Net : public engine::MonoBehaviour {
   // most eight at a time. `downloadSize` hears each arrived file's size; `complete` is called once, after
   // the last file, with the destination paths of the files that failed (empty when all arrived). A name
   // that is not a safe relative path fails without a transfer. An empty list never completes.
-  static void DownlaodTask(std::vector<std::string> _todo, BatchCallback complete, SizeCallback downloadSize = {});
+  static void DownlaodTask(std::vector<std::string> _todo, BatchCallback complete,
+                           SizeCallback downloadSize = {});
   // Destroys the host object at once (every running transfer stops) and forgets it.
   static void Exit();
 

@@ -62,7 +62,8 @@ AssetsBundleInfo Res::GetABInfo(const std::string& res) {
 }
 
 std::optional<std::string> Res::BundleFile(const std::string& abfile) {
-  std::optional<std::string> installed = engine::SafePath(resCachePath, "town bundle").Relative(abfile).Build();
+  std::optional<std::string> installed =
+      engine::SafePath(resCachePath, "town bundle").Relative(abfile).Build();
   if (!installed) return std::nullopt;
   std::error_code ec;
   const bool present =
@@ -96,7 +97,8 @@ void Res::LoadAssetBundleSingleAsync(const AssetsBundleInfo& abinfo, BundleCallb
     if (funcOnLoaded) funcOnLoaded(nullptr);
     return;
   }
-  _GetInstance()->StartCoroutine(LoadBundleRoutine(*file, std::move(funcOnLoaded), std::move(funcOnProgress)));
+  _GetInstance()->StartCoroutine(
+      LoadBundleRoutine(*file, std::move(funcOnLoaded), std::move(funcOnProgress)));
 }
 
 std::shared_ptr<engine::Object> Res::LoadTyped(const std::string& res, std::type_index type) {
@@ -139,7 +141,8 @@ void Res::LoadAsyncTyped(const std::string& res, std::type_index type, AssetCall
   }
   LoadAssetBundleSingleAsync(
       info,
-      [res, type, name = info.name, complete = std::move(complete)](std::shared_ptr<engine::AssetBundle> bundle) {
+      [res, type, name = info.name,
+       complete = std::move(complete)](std::shared_ptr<engine::AssetBundle> bundle) {
         // A bundle that failed to load still ends the request, with no asset (its error is logged by the
         // bundle loader).
         if (!bundle || !bundle->isLoaded()) {

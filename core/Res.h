@@ -64,7 +64,9 @@ class Res : public engine::MonoBehaviour {
   // The asset at `res` from `afCache`, else from its bundle (loaded with its dependencies). Null when the
   // path is not in the table, its bundle can't be loaded (logged), the bundle has no such asset, or the
   // cached asset is not a T or was destroyed.
-  static std::shared_ptr<engine::Object> Load(const std::string& res) { return LoadTyped(res, typeid(engine::Object)); }
+  static std::shared_ptr<engine::Object> Load(const std::string& res) {
+    return LoadTyped(res, typeid(engine::Object));
+  }
   template <typename T>
   static std::shared_ptr<T> Load(const std::string& res) {
     return std::dynamic_pointer_cast<T>(LoadTyped(res, typeid(T)));
@@ -79,7 +81,8 @@ class Res : public engine::MonoBehaviour {
   // asset's own bundle is loaded (not its dependencies), `funcOnProgress` hears its progress, and
   // `complete` gets the asset, or null when the path is not in the table or the bundle failed to load.
   // Either callback may be empty.
-  static void LoadAssetAsync(const std::string& res, AssetCallback complete, ProgressCallback funcOnProgress = {}) {
+  static void LoadAssetAsync(const std::string& res, AssetCallback complete,
+                             ProgressCallback funcOnProgress = {}) {
     LoadAsyncTyped(res, typeid(engine::Object), std::move(complete), std::move(funcOnProgress), true);
   }
   template <typename T>
@@ -119,14 +122,16 @@ class Res : public engine::MonoBehaviour {
   static void LoadScene(const std::string& scene, bool isAdditive, ProgressCallback funcOnProgress = {},
                         std::function<void()> funcOnPaused = {}, std::function<void(bool)> funcOnLoaded = {});
   // The same; the player always loads scenes from bundles.
-  static void LoadSceneFromInner(const std::string& scene, bool isAdditive, ProgressCallback funcOnProgress = {},
+  static void LoadSceneFromInner(const std::string& scene, bool isAdditive,
+                                 ProgressCallback funcOnProgress = {},
                                  std::function<void()> funcOnPaused = {},
                                  std::function<void(bool)> funcOnLoaded = {}) {
     LoadScene(scene, isAdditive, std::move(funcOnProgress), std::move(funcOnPaused), std::move(funcOnLoaded));
   }
   // The asynchronous scene load itself, from scenes the engine already knows.
   static void LoadSceneAsyncSingle(const std::string& scene, engine::LoadSceneMode mode,
-                                   ProgressCallback funcOnProgress = {}, std::function<void()> funcOnPaused = {},
+                                   ProgressCallback funcOnProgress = {},
+                                   std::function<void()> funcOnPaused = {},
                                    std::function<void(bool)> funcOnLoaded = {});
   // Starts unloading a loaded scene; nothing for an empty path.
   static void UnLoadScene(const std::string& path);

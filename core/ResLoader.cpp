@@ -162,6 +162,8 @@ engine::Text* ResLoader::pText() {
   return m_pText.get();
 }
 
-void ResLoader::Destroy() { m_pText.reset(); }
+void ResLoader::Destroy() {
+  m_pText.reset();
+}
 
 }  // namespace NV::Game::Core

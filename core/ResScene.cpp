@@ -50,7 +50,9 @@ engine::Routine SceneRoutine(std::shared_ptr<engine::SceneAsyncOperation> reques
 
 }  // namespace
 
-void Res::YieldCall(std::function<void()> func) { _GetInstance()->StartCoroutine(EndOfFrameRoutine(std::move(func))); }
+void Res::YieldCall(std::function<void()> func) {
+  _GetInstance()->StartCoroutine(EndOfFrameRoutine(std::move(func)));
+}
 
 void Res::LoadScene(const std::string& scene, bool isAdditive, ProgressCallback funcOnProgress,
                     std::function<void()> funcOnPaused, std::function<void(bool)> funcOnLoaded) {
@@ -61,24 +63,27 @@ void Res::LoadScene(const std::string& scene, bool isAdditive, ProgressCallback 
   }
   // A bundle that fails to load leaves the scene unknown to the engine, which then refuses to start it.
   LoadAssetBundle(info);
-  const engine::LoadSceneMode mode = isAdditive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single;
+  const engine::LoadSceneMode mode =
+      isAdditive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single;
   if (!funcOnLoaded) {
     engine::SceneManager::LoadScene(scene, mode);
     return;
   }
-  LoadSceneAsyncSingle(scene, mode, std::move(funcOnProgress), std::move(funcOnPaused), std::move(funcOnLoaded));
+  LoadSceneAsyncSingle(scene, mode, std::move(funcOnProgress), std::move(funcOnPaused),
+                       std::move(funcOnLoaded));
 }
 
-void Res::LoadSceneAsyncSingle(const std::string& scene, engine::LoadSceneMode mode, ProgressCallback funcOnProgress,
-                               std::function<void()> funcOnPaused, std::function<void(bool)> funcOnLoaded) {
+void Res::LoadSceneAsyncSingle(const std::string& scene, engine::LoadSceneMode mode,
+                               ProgressCallback funcOnProgress, std::function<void()> funcOnPaused,
+                               std::function<void(bool)> funcOnLoaded) {
   std::shared_ptr<engine::SceneAsyncOperation> request = engine::SceneManager::LoadSceneAsync(scene, mode);
   if (!request) {
     if (funcOnLoaded) YieldCall([funcOnLoaded = std::move(funcOnLoaded)] { funcOnLoaded(false); });
     return;
   }
   if (funcOnPaused) request->allowSceneActivation = false;
-  _GetInstance()->StartCoroutine(SceneRoutine(std::move(request), std::move(funcOnProgress), std::move(funcOnPaused),
-                                              std::move(funcOnLoaded)));
+  _GetInstance()->StartCoroutine(SceneRoutine(std::move(request), std::move(funcOnProgress),
+                                              std::move(funcOnPaused), std::move(funcOnLoaded)));
 }
 
 void Res::UnLoadScene(const std::string& path) {

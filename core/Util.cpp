@@ -82,7 +82,9 @@ bool WriteWhole(const std::string& fileName, const char* data, std::size_t size)
 
 }  // namespace
 
-std::optional<std::string> Util::ReadFile(const std::string& fileName) { return ReadWhole(fileName); }
+std::optional<std::string> Util::ReadFile(const std::string& fileName) {
+  return ReadWhole(fileName);
+}
 
 std::optional<std::vector<std::uint8_t>> Util::ReadFileBytes(const std::string& fileName) {
   std::optional<std::string> text = ReadWhole(fileName);

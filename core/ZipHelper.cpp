@@ -27,7 +27,9 @@ namespace {
 // Big enough that one read and one write cover most town files; the block size is not observable.
 constexpr std::size_t kCopyBlock = 256 * 1024;
 
-void LogUnzipError(std::string_view text) { engine::Debug::LogError("[UnzipFile]: " + std::string(text)); }
+void LogUnzipError(std::string_view text) {
+  engine::Debug::LogError("[UnzipFile]: " + std::string(text));
+}
 
 bool Finished(ZipHelper::UnzipCallback* cb, bool result) {
   if (cb) cb->OnFinished(result);
@@ -111,7 +113,8 @@ class Extractor {
       std::optional<std::string> target =
           engine::SafePath(root_.string(), "zip entry").Relative(relative).Build();
       if (!target) return Fail("entry refused, its name leaves the folder or is not a safe path: " + name);
-      plan.push_back({.index = i, .name = std::move(name), .target = std::move(*target), .isDirectory = folder});
+      plan.push_back(
+          {.index = i, .name = std::move(name), .target = std::move(*target), .isDirectory = folder});
     }
     return true;
   }
@@ -122,7 +125,8 @@ class Extractor {
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
     if (ec) return false;
-    auto [root_end, real_it] = std::mismatch(canonical_root_.begin(), canonical_root_.end(), real.begin(), real.end());
+    auto [root_end, real_it] =
+        std::mismatch(canonical_root_.begin(), canonical_root_.end(), real.begin(), real.end());
     if (root_end != canonical_root_.end()) return false;
     last_checked_ = folder;
     return true;
@@ -170,7 +174,8 @@ class Extractor {
     }
     if (const int code = zip_fclose(file); code != 0 && error.empty())
       error = ZipErrorText(code) + ": " + planned.name;
-    if (::fchmod(fd, 0644) != 0 && error.empty()) error = std::string("can't set file mode: ") + std::strerror(errno);
+    if (::fchmod(fd, 0644) != 0 && error.empty())
+      error = std::string("can't set file mode: ") + std::strerror(errno);
     if (::close(fd) != 0 && error.empty())
       error = "can't write " + planned.target.string() + ": " + std::strerror(errno);
     if (error.empty() && ::rename(temp.c_str(), planned.target.c_str()) != 0)
@@ -276,9 +281,9 @@ bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPat
   if (!source) {
     // A stream that can't seek: libzip needs random access, so read it whole.
     std::string bytes{std::istreambuf_iterator<char>(*pInputStream), std::istreambuf_iterator<char>()};
-    return UnzipFile(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                   bytes.size()),
-                     pOutPath, pPassword, pCB);
+    return UnzipFile(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        pOutPath, pPassword, pCB);
   }
   ArchivePtr archive = OpenSource(source);
   if (!archive) return Finished(pCB, false);

@@ -29,8 +29,8 @@ class ZipHelper {
   // One archive entry as the callbacks see it. Folder entries end in "/" and have size 0.
   struct ZipEntry {
     std::string name{};
-    std::time_t time = 0;     // modification time, seconds since the epoch
-    std::uint64_t size = 0;   // uncompressed bytes
+    std::time_t time = 0;    // modification time, seconds since the epoch
+    std::uint64_t size = 0;  // uncompressed bytes
     bool isDirectory = false;
   };
 

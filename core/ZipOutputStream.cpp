@@ -56,8 +56,9 @@ bool ZipOutputStream::AddFile(const std::string& name, const std::filesystem::pa
                               std::uint64_t size, std::time_t time, std::string* error) {
   if (!archive_) return Fail(error);
   // A zero length means "to the end of the file" to libzip; an empty file gets an empty buffer instead.
-  zip_source_t* data = size == 0 ? zip_source_buffer(archive_, nullptr, 0, 0)
-                                 : zip_source_file(archive_, source.c_str(), 0, static_cast<zip_int64_t>(size));
+  zip_source_t* data = size == 0
+                           ? zip_source_buffer(archive_, nullptr, 0, 0)
+                           : zip_source_file(archive_, source.c_str(), 0, static_cast<zip_int64_t>(size));
   if (!data) return Fail(error);
   const zip_int64_t added = zip_file_add(archive_, name.c_str(), data, ZIP_FL_ENC_GUESS);
   if (added < 0) {

@@ -84,7 +84,8 @@ zip_source_t* MakeStreamSource(std::istream& stream, zip_error_t* error) {
   stream.clear();
   stream.seekg(base);
   if (end < base || !stream) return nullptr;
-  auto* state = new StreamSource{.stream = &stream, .base = base, .length = static_cast<zip_uint64_t>(end - base)};
+  auto* state =
+      new StreamSource{.stream = &stream, .base = base, .length = static_cast<zip_uint64_t>(end - base)};
   zip_error_init(&state->error);
   zip_source_t* source = zip_source_function_create(Callback, state, error);
   if (!source) {

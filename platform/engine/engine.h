@@ -31,11 +31,11 @@ class MonoBehaviour;
 enum class FramePhase { Input, FixedStep, Update, AsyncWork, LateUpdate, EndOfFrame, FrameEnd };
 
 struct EngineSettings {
-  std::shared_ptr<Clock> clock;  // null: the steady clock
+  std::shared_ptr<Clock> clock{};  // null: the steady clock
   RuntimePlatform platform = RuntimePlatform::Desktop;
-  std::string persistent_path;  // empty: a folder under the user's home
-  std::string packaged_path;    // empty: LOBBY_RESOURCES, else "resources" beside the working folder
-  std::string temporary_path;   // empty: a folder under the system's temporary folder
+  std::string persistent_path{};  // empty: a folder under the user's home
+  std::string packaged_path{};    // empty: LOBBY_RESOURCES, else "resources" beside the working folder
+  std::string temporary_path{};   // empty: a folder under the system's temporary folder
   int screen_width = 2494;
   int screen_height = 1536;
   float fixed_delta_time = 0.02f;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -210,6 +211,17 @@ LocalHttpServer::LocalHttpServer(LocalHttpServerOptions options)
   if (port_ <= 0) throw std::runtime_error("LocalHttpServer: no port to bind on 127.0.0.1");
   // The socket already listens once bound: connections made before the thread runs wait in its backlog.
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // `stop` only reaches a server that has started listening; one stopped before that would block its
+  // thread in accept for ever, so the constructor returns only once the loop runs.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!impl_->server.is_running()) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      impl_->server.stop();
+      impl_->thread.detach();
+      throw std::runtime_error("LocalHttpServer: the server did not start");
+    }
+    std::this_thread::yield();
+  }
 }
 
 LocalHttpServer::~LocalHttpServer() {

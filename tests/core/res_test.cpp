@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ResLoader.h"
@@ -105,16 +108,21 @@ class ResTest : public testing_support::EngineTest {
     auto text = std::dynamic_pointer_cast<engine::TextAsset>(asset);
     return text ? text->text() : "<none>";
   }
-  static std::vector<std::string> LoadedFiles() {
-    std::vector<std::string> files;
-    for (const auto& b : engine::AssetBundle::GetAllLoadedAssetBundles())
-      files.push_back(fs::path(b->filePath()).lexically_relative(b->filePath().substr(0, 0)).string());
-    return files;
-  }
   static engine::GameObject* FindRoot(const std::string& name) {
     for (engine::GameObject* g : engine::SceneManager::GetActiveScene().GetRootGameObjects())
       if (g->name() == name) return g;
     return nullptr;
+  }
+
+  // Steps frames until `done` holds: bundle files are read on a worker thread. Bounded by real time,
+  // yielding between frames; never sleeps.
+  bool StepUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      Step();
+      std::this_thread::yield();
+    }
+    return done();
   }
 
   fs::path installed, packaged;
@@ -125,7 +133,8 @@ class ResTest : public testing_support::EngineTest {
 TEST_F(ResTest, TheInstalledCopyWinsOverThePackagedOne) {
   EXPECT_EQ(TextOf(Res::Load("Town/greeting.txt")), "welcome from installed");
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], (installed / "bundles" / "shared.bundle").string()) << "asked with the full installed path";
+  EXPECT_EQ(asked[0], (installed / "bundles" / "shared.bundle").string())
+      << "asked with the full installed path";
   const auto bundle = Res::abCache.at("bundles/shared.bundle");
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->filePath(), (installed / "bundles" / "shared.bundle").string());
@@ -134,7 +143,8 @@ TEST_F(ResTest, TheInstalledCopyWinsOverThePackagedOne) {
 TEST_F(ResTest, WithoutAnInstalledCopyThePackagedOneLoads) {
   installed_present = false;
   EXPECT_EQ(TextOf(Res::Load("Town/sign.txt")), "sign of packaged");
-  EXPECT_EQ(Res::abCache.at("bundles/shared.bundle")->filePath(), (packaged / "bundles" / "shared.bundle").string())
+  EXPECT_EQ(Res::abCache.at("bundles/shared.bundle")->filePath(),
+            (packaged / "bundles" / "shared.bundle").string())
       << "the dependency comes from the same place";
 }
 
@@ -192,7 +202,7 @@ TEST_F(ResTest, AFailedBundleIsRememberedAndEveryLoadEnds) {
       ++calls;
       EXPECT_EQ(a, nullptr);
     });
-    StepFrames(3);
+    StepUntil([&] { return calls > 0; });
     EXPECT_EQ(calls, 1);
   }
 }
@@ -208,11 +218,13 @@ TEST_F(ResTest, AnAsyncLoadOfAnUncachedFailedBundleCompletesWithNothing) {
         EXPECT_EQ(a, nullptr);
       },
       [&](float p) { progress.push_back(p); });
-  for (int i = 0; i < 2000 && calls == 0; ++i) Step();
+  EXPECT_TRUE(StepUntil([&] { return calls > 0; }));
+  StepFrames(2);
   EXPECT_EQ(calls, 1);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), 1.0f);
-  EXPECT_EQ(Res::abCache.count("bundles/broken.bundle"), 0u) << "the asynchronous path does not cache bundles";
+  EXPECT_EQ(Res::abCache.count("bundles/broken.bundle"), 0u)
+      << "the asynchronous path does not cache bundles";
 }
 
 TEST_F(ResTest, NamesLeavingTheTownsFoldersAreRefused) {
@@ -244,7 +256,8 @@ TEST_F(ResTest, AnAsyncLoadTakesOnlyTheAssetsOwnBundle) {
       },
       [&](float p) { progress.push_back(p); });
   EXPECT_EQ(calls, 0) << "never within the call";
-  for (int i = 0; i < 2000 && calls == 0; ++i) Step();
+  EXPECT_TRUE(StepUntil([&] { return calls > 0; }));
+  StepFrames(2);
   ASSERT_EQ(calls, 1);
   EXPECT_EQ(TextOf(got), "sign of installed");
   EXPECT_EQ(progress.back(), 1.0f);
@@ -258,7 +271,8 @@ TEST_F(ResTest, AnAsyncLoadTakesOnlyTheAssetsOwnBundle) {
   progress.clear();
   std::shared_ptr<engine::TextAsset> typed;
   Res::LoadAssetAsync<engine::TextAsset>(
-      "Town/sign.txt", [&](std::shared_ptr<engine::TextAsset> a) { typed = a; }, [&](float p) { progress.push_back(p); });
+      "Town/sign.txt", [&](std::shared_ptr<engine::TextAsset> a) { typed = a; },
+      [&](float p) { progress.push_back(p); });
   EXPECT_EQ(typed, got);
   EXPECT_EQ(progress, std::vector<float>{1.0f});
 }
@@ -292,10 +306,22 @@ TEST_F(ResTest, AHeldSceneLoadPausesBeforeItLoads) {
   EXPECT_TRUE(Res::_GetInstance()) << "the host object survives the scene load";
 }
 
+TEST_F(ResTest, TheTownsSceneLoadsFromThePackagedCopy) {
+  installed_present = false;
+  bool loaded = false;
+  Res::LoadScene("Plaza", false, {}, {}, [&](bool ok) { loaded = ok; });
+  for (int i = 0; i < 20 && !loaded; ++i) Step();
+  ASSERT_TRUE(loaded);
+  engine::GameObject* stage = FindRoot("Stage");
+  ASSERT_TRUE(stage && stage->GetComponent<Greeter>()->text);
+  EXPECT_EQ(stage->GetComponent<Greeter>()->text->text(), "welcome from packaged");
+}
+
 TEST_F(ResTest, ASceneLoadWithOnlyAProgressHandlerEndsAtOne) {
   std::vector<float> progress;
   bool loaded = false;
-  Res::LoadScene("Plaza", false, [&](float p) { progress.push_back(p); }, {}, [&](bool ok) { loaded = ok; });
+  Res::LoadScene(
+      "Plaza", false, [&](float p) { progress.push_back(p); }, {}, [&](bool ok) { loaded = ok; });
   for (int i = 0; i < 20 && !loaded; ++i) Step();
   EXPECT_TRUE(loaded);
   ASSERT_FALSE(progress.empty());
@@ -345,7 +371,7 @@ TEST_F(ResTest, ClearUnloadsEverythingAndCopesWithEmptyEntries) {
   engine::Ref<engine::GameObject> stage(FindRoot("Stage"));
   const auto greeting = Res::Load<engine::TextAsset>("Town/greeting.txt");
   engine::Ref<engine::TextAsset> held(greeting.get());
-  Res::Load("Town/missing.txt");          // a null bundle entry
+  Res::Load("Town/missing.txt");             // a null bundle entry
   Res::afCache["Town/empty.txt"] = nullptr;  // a null asset entry
 
   Res::Clear(false);

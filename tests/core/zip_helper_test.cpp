@@ -94,7 +94,8 @@ struct Recorder : ZipHelper::UnzipCallback, ZipHelper::ZipCallback {
   void OnPostZip(const ZipHelper::ZipEntry& e) override { events.push_back("post " + e.name); }
   void OnFinished(bool result) override { events.push_back(result ? "finished true" : "finished false"); }
   int Finished(bool result) const {
-    return static_cast<int>(std::count(events.begin(), events.end(), result ? "finished true" : "finished false"));
+    return static_cast<int>(
+        std::count(events.begin(), events.end(), result ? "finished true" : "finished false"));
   }
 };
 
@@ -115,8 +116,10 @@ class ZipHelperTest : public testing_support::EngineTest {
 TEST_F(ZipHelperTest, PackingAFolderListsItThenItsFilesThenItsSubfolders) {
   Recorder cb;
   const fs::path archive = tempDir() / "a.zip";
-  ASSERT_TRUE(ZipHelper::Zip({(src / "a").string(), (src / "loose.bin").string()}, archive.string(), "", &cb));
-  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"a/", "a/x.txt", "a/b/", "a/b/y.txt", "loose.bin"}));
+  ASSERT_TRUE(
+      ZipHelper::Zip({(src / "a").string(), (src / "loose.bin").string()}, archive.string(), "", &cb));
+  EXPECT_EQ(EntryNames(archive),
+            (std::vector<std::string>{"a/", "a/x.txt", "a/b/", "a/b/y.txt", "loose.bin"}));
   EXPECT_EQ(cb.events, (std::vector<std::string>{"pre a/", "pre a/x.txt", "post a/x.txt", "pre a/b/",
                                                  "pre a/b/y.txt", "post a/b/y.txt", "post a/b/", "post a/",
                                                  "pre loose.bin", "post loose.bin", "finished true"}));
@@ -152,7 +155,8 @@ TEST_F(ZipHelperTest, PasswordRoundTripAndWrongPassword) {
   EXPECT_EQ(ReadText(archive).find(std::string(1000, 'y')), std::string::npos);
 
   ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), out.string(), "open sesame"));
-  EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{{"a/x.txt", "ex"}, {"a/b/y.txt", std::string(100000, 'y')}}));
+  EXPECT_EQ(Tree(out),
+            (std::map<std::string, std::string>{{"a/x.txt", "ex"}, {"a/b/y.txt", std::string(100000, 'y')}}));
 
   for (const std::string password : {"wrong", ""}) {
     SCOPED_TRACE(password);
@@ -171,7 +175,8 @@ TEST_F(ZipHelperTest, BytesAndStreamsExtractLikeFiles) {
   ASSERT_TRUE(ZipHelper::Zip({(src / "a").string(), (src / "loose.bin").string()}, archive.string(), "pw"));
   const std::string bytes = ReadText(archive);
 
-  const auto span = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const auto span =
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   ASSERT_TRUE(ZipHelper::UnzipFile(span, (tempDir() / "bytes").string(), "pw"));
   EXPECT_EQ(Tree(tempDir() / "bytes"), Tree(src));
 
@@ -189,14 +194,31 @@ TEST_F(ZipHelperTest, MissingInputsFailAndReportOnce) {
     const char* what;
     std::function<bool(Recorder&)> call;
   } cases[] = {
-      {"empty archive path", [&](Recorder& cb) { return ZipHelper::UnzipFile(std::string(), out.string(), "", &cb); }},
-      {"empty folder", [&](Recorder& cb) { return ZipHelper::UnzipFile((tempDir() / "a.zip").string(), "", "", &cb); }},
-      {"missing archive", [&](Recorder& cb) { return ZipHelper::UnzipFile((tempDir() / "none.zip").string(), out.string(), "", &cb); }},
-      {"null bytes", [&](Recorder& cb) { return ZipHelper::UnzipFile(std::span<const std::uint8_t>(), out.string(), "", &cb); }},
-      {"no bytes", [&](Recorder& cb) { return ZipHelper::UnzipFile(std::span<const std::uint8_t>(empty_bytes.data(), 0), out.string(), "", &cb); }},
-      {"null stream", [&](Recorder& cb) { return ZipHelper::UnzipFile(static_cast<std::istream*>(nullptr), out.string(), "", &cb); }},
-      {"empty stream", [&](Recorder& cb) { return ZipHelper::UnzipFile(&empty_stream, out.string(), "", &cb); }},
-      {"nothing to pack", [&](Recorder& cb) { return ZipHelper::Zip({}, (tempDir() / "z.zip").string(), "", &cb); }},
+      {"empty archive path",
+       [&](Recorder& cb) { return ZipHelper::UnzipFile(std::string(), out.string(), "", &cb); }},
+      {"empty folder",
+       [&](Recorder& cb) { return ZipHelper::UnzipFile((tempDir() / "a.zip").string(), "", "", &cb); }},
+      {"missing archive",
+       [&](Recorder& cb) {
+         return ZipHelper::UnzipFile((tempDir() / "none.zip").string(), out.string(), "", &cb);
+       }},
+      {"null bytes",
+       [&](Recorder& cb) {
+         return ZipHelper::UnzipFile(std::span<const std::uint8_t>(), out.string(), "", &cb);
+       }},
+      {"no bytes",
+       [&](Recorder& cb) {
+         return ZipHelper::UnzipFile(std::span<const std::uint8_t>(empty_bytes.data(), 0), out.string(), "",
+                                     &cb);
+       }},
+      {"null stream",
+       [&](Recorder& cb) {
+         return ZipHelper::UnzipFile(static_cast<std::istream*>(nullptr), out.string(), "", &cb);
+       }},
+      {"empty stream",
+       [&](Recorder& cb) { return ZipHelper::UnzipFile(&empty_stream, out.string(), "", &cb); }},
+      {"nothing to pack",
+       [&](Recorder& cb) { return ZipHelper::Zip({}, (tempDir() / "z.zip").string(), "", &cb); }},
       {"no archive path", [&](Recorder& cb) { return ZipHelper::Zip({src.string()}, "", "", &cb); }},
   };
   for (const auto& c : cases) {
@@ -237,8 +259,8 @@ TEST_F(ZipHelperTest, AFileWhoseFolderIsNotListedFirstFails) {
   LogCapture log;
   Recorder cb;
   EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), out.string(), "", &cb));
-  EXPECT_EQ(cb.events, (std::vector<std::string>{"pre top.txt", "post top.txt", "pre sub/inner.txt",
-                                                 "finished false"}));
+  EXPECT_EQ(cb.events,
+            (std::vector<std::string>{"pre top.txt", "post top.txt", "pre sub/inner.txt", "finished false"}));
   EXPECT_EQ(log.Count("[UnzipFile]: "), 1);
   EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{{"top.txt", "t"}}));
 }
@@ -254,9 +276,9 @@ TEST_F(ZipHelperTest, ExtractionReplacesOlderFiles) {
 // Entry names that would write outside the target folder: the whole archive is refused before anything
 // is written, whatever position the hostile entry has.
 TEST_F(ZipHelperTest, EntriesLeavingTheFolderRefuseTheArchive) {
-  const char* hostile[] = {"../evil.txt",   "/tmp/evil.txt", "ok/../../evil.txt", "..\\evil.txt",
-                           "ok\\..\\..\\e", "C:/evil.txt",   "C:evil.txt",        "ok/./x.txt",
-                           "ok//x.txt",     "..",            "../",               "/"};
+  const char* hostile[] = {
+      "../evil.txt", "/tmp/evil.txt", "ok/../../evil.txt", "..\\evil.txt", "ok\\..\\..\\e", "C:/evil.txt",
+      "C:evil.txt",  "ok/./x.txt",    "ok//x.txt",         "..",           "../",           "/"};
   for (const char* name : hostile) {
     SCOPED_TRACE(name);
     const fs::path archive = tempDir() / "hostile.zip";
@@ -343,12 +365,9 @@ TEST_F(ZipHelperTest, DamagedArchivesFailAndKeepOlderFiles) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"half", good.substr(0, good.size() / 2)},
-      {"end record cut", good.substr(0, good.size() - 10)},
-      {"first bytes only", good.substr(0, 30)},
-      {"no bytes", ""},
-      {"not a zip", std::string(4096, 'z')},
-      {"data flipped", flipped},
+      {"half", good.substr(0, good.size() / 2)}, {"end record cut", good.substr(0, good.size() - 10)},
+      {"first bytes only", good.substr(0, 30)},  {"no bytes", ""},
+      {"not a zip", std::string(4096, 'z')},     {"data flipped", flipped},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
