@@ -73,8 +73,8 @@ bool ApiClasses::Resolve(interp::Domain& domain, MonoImage* api_image, std::stri
     il_data_name = mono_class_get_field_from_name(il_data, names::kILDataName);
     il_data_data = mono_class_get_field_from_name(il_data, names::kILDataData);
     if (!il_data_load || !il_data_type || !il_data_name || !il_data_data) {
-      il_data_problem = std::string(names::kILData) + " lacks Load(records, objects, target) or its type, name " +
-                        "and data fields";
+      il_data_problem = std::string(names::kILData) +
+                        " lacks Load(records, objects, target) or its type, name " + "and data fields";
       il_data = nullptr;
     }
   }

@@ -32,11 +32,11 @@ struct ApiClasses {
   MonoClass* axis_event_data = nullptr;
   MonoClass* main_thread_context = nullptr;
 
-  MonoClassField* instance_id = nullptr;      // Object.m_InstanceID (int)
-  MonoClassField* coroutine_id = nullptr;     // Coroutine.m_Id (int)
-  MonoClassField* seconds = nullptr;          // WaitForSeconds.m_Seconds (float)
-  MonoClassField* realtime_seconds = nullptr; // WaitForSecondsRealtime.m_Seconds (float)
-  MonoClassField* event_function = nullptr;   // AnimationEvent fields
+  MonoClassField* instance_id = nullptr;       // Object.m_InstanceID (int)
+  MonoClassField* coroutine_id = nullptr;      // Coroutine.m_Id (int)
+  MonoClassField* seconds = nullptr;           // WaitForSeconds.m_Seconds (float)
+  MonoClassField* realtime_seconds = nullptr;  // WaitForSecondsRealtime.m_Seconds (float)
+  MonoClassField* event_function = nullptr;    // AnimationEvent fields
   MonoClassField* event_string = nullptr;
   MonoClassField* event_float = nullptr;
   MonoClassField* event_int = nullptr;

@@ -12,7 +12,9 @@
 namespace NV::Plugin::IL {
 namespace {
 
-bool Unbox(MonoObject* boxed) { return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0; }
+bool Unbox(MonoObject* boxed) {
+  return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+}
 
 float FloatField(MonoObject* o, MonoClassField* f) {
   float v = 0;
@@ -59,6 +61,19 @@ CoroutineAdapter::Adaptor::Step CoroutineAdapter::Adaptor::MoveNext() {
   return Classify(current);
 }
 
+bool CoroutineAdapter::Adaptor::InstructionDone() {
+  MonoObject* o = instruction_.Target();
+  if (!o || !keep_waiting_) return true;
+  interp::InvokeResult r = interp::InvokePrepared(keep_waiting_, o, nullptr);
+  if (!r.ok()) {
+    detail::ReportScriptException(Where(), r);
+    return true;
+  }
+  if (Unbox(r.value)) return false;
+  instruction_.Reset();
+  return true;
+}
+
 CoroutineAdapter::Adaptor::Step CoroutineAdapter::Adaptor::Classify(MonoObject* current) {
   using Kind = Step::Kind;
   Step s;
@@ -81,19 +96,10 @@ CoroutineAdapter::Adaptor::Step CoroutineAdapter::Adaptor::Classify(MonoObject* 
     s.routine = domain_.routines().Find(current);
   } else if (mono_object_isinst(current, api.custom_yield_instruction)) {
     s.kind = Kind::Until;
-    auto instruction = std::make_shared<interp::GcHandle>(domain_.interp().handles().Pin(current));
-    MonoMethod* keep_waiting = mono_object_get_virtual_method(current, api.keep_waiting);
-    std::string where = Where();
-    s.condition = [instruction, keep_waiting, where] {
-      MonoObject* o = instruction->Target();
-      if (!o || !keep_waiting) return true;
-      interp::InvokeResult r = interp::InvokePrepared(keep_waiting, o, nullptr);
-      if (!r.ok()) {
-        detail::ReportScriptException(where, r);
-        return true;
-      }
-      return !Unbox(r.value);
-    };
+    instruction_ = domain_.interp().handles().Pin(current);
+    keep_waiting_ = mono_object_get_virtual_method(current, api.keep_waiting);
+    // The engine asks it only while the routine's frame, which holds this adaptor, lives.
+    s.condition = [this] { return InstructionDone(); };
   } else if (mono_object_isinst(current, api.enumerator)) {
     s.kind = Kind::Nested;
     s.nested = std::make_shared<Adaptor>(
@@ -104,6 +110,9 @@ CoroutineAdapter::Adaptor::Step CoroutineAdapter::Adaptor::Classify(MonoObject* 
 
 engine::Routine CoroutineAdapter::Run(std::shared_ptr<Adaptor> adaptor) {
   using Kind = Adaptor::Step::Kind;
+  // Waits that own something are named before they are awaited: g++ 12 frees the callable of a WaitUntil
+  // made as a temporary inside the co_await expression while the engine still holds it. The nested
+  // routine is named the same way, to keep its handover out of that code path.
   for (;;) {
     Adaptor::Step step = adaptor->MoveNext();
     switch (step.kind) {
@@ -123,22 +132,29 @@ engine::Routine CoroutineAdapter::Run(std::shared_ptr<Adaptor> adaptor) {
         break;
       case Kind::FixedStep: {
         const float since = engine::Time::fixedTime();
-        co_await engine::WaitUntil{[since] { return engine::Time::fixedTime() > since; }};
+        engine::WaitUntil fixed_step{[since] { return engine::Time::fixedTime() > since; }};
+        co_await std::move(fixed_step);
         break;
       }
-      case Kind::Until:
-        co_await engine::WaitUntil{std::move(step.condition)};
+      case Kind::Until: {
+        engine::WaitUntil until{std::move(step.condition)};
+        co_await std::move(until);
         break;
+      }
       case Kind::Routine:
         co_await step.routine;
         break;
-      case Kind::Nested:
-        co_await Run(std::move(step.nested));
+      case Kind::Nested: {
+        engine::Routine nested = Run(std::move(step.nested));
+        co_await std::move(nested);
         break;
+      }
     }
   }
 }
 
-std::vector<std::string_view> CoroutineAdapter::BaseCLRTypes() const { return {names::kIEnumerator}; }
+std::vector<std::string_view> CoroutineAdapter::BaseCLRTypes() const {
+  return {names::kIEnumerator};
+}
 
 }  // namespace NV::Plugin::IL

@@ -34,7 +34,17 @@ class CoroutineAdapter : public CrossBindingAdaptor {
 
     // What the routine waits for after one step.
     struct Step {
-      enum class Kind { Done, NextFrame, EndOfFrame, GameSeconds, RealSeconds, FixedStep, Until, Routine, Nested };
+      enum class Kind {
+        Done,
+        NextFrame,
+        EndOfFrame,
+        GameSeconds,
+        RealSeconds,
+        FixedStep,
+        Until,
+        Routine,
+        Nested
+      };
       Kind kind = Kind::Done;
       float seconds = 0;
       std::function<bool()> condition{};  // Until: true once the routine may resume
@@ -43,6 +53,8 @@ class CoroutineAdapter : public CrossBindingAdaptor {
     };
     // Advances the enumerator once and reads what it yielded.
     Step MoveNext();
+    // Whether the instruction the routine waits on lets it go on (asked once a frame).
+    bool InstructionDone();
     // The script enumerator; null once its domain has gone.
     MonoObject* ILInstance() const { return enumerator_->Target(); }
     const std::shared_ptr<interp::GcHandle>& enumerator() const { return enumerator_; }
@@ -56,6 +68,9 @@ class CoroutineAdapter : public CrossBindingAdaptor {
     engine::Ref<engine::MonoBehaviour> owner_;
     MonoMethod* move_next_ = nullptr;
     MonoMethod* current_ = nullptr;
+    // The CustomYieldInstruction being waited on, and its keepWaiting.
+    interp::GcHandle instruction_;
+    MonoMethod* keep_waiting_ = nullptr;
   };
 
   // The engine routine that drives `adaptor` to its end.

@@ -4,6 +4,8 @@
 
 namespace NV::Plugin::IL {
 
-std::vector<std::string_view> ExceptionAdapter::BaseCLRTypes() const { return {names::kException}; }
+std::vector<std::string_view> ExceptionAdapter::BaseCLRTypes() const {
+  return {names::kException};
+}
 
 }  // namespace NV::Plugin::IL

@@ -1,5 +1,7 @@
 #pragma once
-// The cross-binding adaptor of the exception base class: script exception classes are runtime exceptions here, so the host reads their type, message and stack through the runtime (the invoke wrapper's error text) and needs no adaptor object.
+// The cross-binding adaptor of the exception base class: script exception classes are runtime exceptions
+// here, so the host reads their type, message and stack through the runtime (the invoke wrapper's error text)
+// and needs no adaptor object.
 #include "script/CrossBindingAdaptor.h"
 
 namespace NV::Plugin::IL {

@@ -4,6 +4,8 @@
 
 namespace NV::Plugin::IL {
 
-std::vector<std::string_view> IAsyncStateMachineAdapter::BaseCLRTypes() const { return {names::kIAsyncStateMachine}; }
+std::vector<std::string_view> IAsyncStateMachineAdapter::BaseCLRTypes() const {
+  return {names::kIAsyncStateMachine};
+}
 
 }  // namespace NV::Plugin::IL

@@ -1,5 +1,6 @@
 #pragma once
-// The cross-binding adaptor of the state machines of asynchronous script methods: the runtime runs them as they are; what the host adds is where they resume, the domain's main-thread synchronization context.
+// The cross-binding adaptor of the state machines of asynchronous script methods: the runtime runs them as
+// they are; what the host adds is where they resume, the domain's main-thread synchronization context.
 #include "script/CrossBindingAdaptor.h"
 
 namespace NV::Plugin::IL {

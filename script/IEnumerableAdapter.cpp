@@ -4,6 +4,8 @@
 
 namespace NV::Plugin::IL {
 
-std::vector<std::string_view> IEnumerableAdapter::BaseCLRTypes() const { return {names::kIEnumerable}; }
+std::vector<std::string_view> IEnumerableAdapter::BaseCLRTypes() const {
+  return {names::kIEnumerable};
+}
 
 }  // namespace NV::Plugin::IL

@@ -1,5 +1,6 @@
 #pragma once
-// The cross-binding adaptor of enumerable sequences: a script sequence is enumerated as it is; the enumerators it gives are stepped through CoroutineAdapter when started as routines.
+// The cross-binding adaptor of enumerable sequences: a script sequence is enumerated as it is; the
+// enumerators it gives are stepped through CoroutineAdapter when started as routines.
 #include "script/CrossBindingAdaptor.h"
 
 namespace NV::Plugin::IL {

@@ -70,9 +70,10 @@ MonoObject* ILBehaviour::Create() {
     if (ScriptDomain* d = ILGlobal::AppDomain()) {
       if (MonoClass* klass = d->FindScriptClass(*IL_TYPE)) {
         if (!d->IsInstantiableScriptClass(klass, d->api().mono_behaviour)) {
-          engine::Debug::LogError("[NV][ILBehaviour] " + *IL_TYPE +
-                                  " is not a script component class (it must derive from Engine.MonoBehaviour "
-                                  "and be neither abstract nor generic)");
+          engine::Debug::LogError(
+              "[NV][ILBehaviour] " + *IL_TYPE +
+              " is not a script component class (it must derive from Engine.MonoBehaviour "
+              "and be neither abstract nor generic)");
           return nullptr;
         }
         interp::InvokeResult failure;
@@ -106,8 +107,10 @@ bool ILBehaviour::RestoreFields(ScriptDomain& d, MonoObject* instance) {
   };
   MonoObject* records = make_list(record_list);
   MonoObject* objects = make_list(object_list);
-  MonoMethod* add_record = record_list ? mono_class_get_method_from_name(record_list, names::kAdd, 1) : nullptr;
-  MonoMethod* add_object = object_list ? mono_class_get_method_from_name(object_list, names::kAdd, 1) : nullptr;
+  MonoMethod* add_record =
+      record_list ? mono_class_get_method_from_name(record_list, names::kAdd, 1) : nullptr;
+  MonoMethod* add_object =
+      object_list ? mono_class_get_method_from_name(object_list, names::kAdd, 1) : nullptr;
   if (!records || !objects || !add_record || !add_object) {
     engine::Debug::LogError("[NV][ILBehaviour] the saved fields of " + IL_TYPE.value_or("") +
                             " were not restored: the record reader's lists cannot be made");

@@ -40,13 +40,17 @@ MonoClass* SingleParameterClass(MonoMethod* m) {
 
 }  // namespace
 
-ILBehaviourAdapter::ILBehaviourAdapter(ScriptDomain* domain, MonoObject* instance) { Bind(domain, instance); }
+ILBehaviourAdapter::ILBehaviourAdapter(ScriptDomain* domain, MonoObject* instance) {
+  Bind(domain, instance);
+}
 
 void ILBehaviourAdapter::set_AppDomain(ScriptDomain* domain) {
   if (!detached_ && !BoundInstance()) domain_ = domain;
 }
 
-MonoObject* ILBehaviourAdapter::ILInstance() { return instance_.Target(); }
+MonoObject* ILBehaviourAdapter::ILInstance() {
+  return instance_.Target();
+}
 
 void ILBehaviourAdapter::set_ILInstance(MonoObject* instance) {
   Bind(domain_ ? domain_ : ScriptDomain::Current(), instance);
@@ -63,6 +67,7 @@ void ILBehaviourAdapter::Bind(ScriptDomain* domain, MonoObject* instance) {
   }
   domain_ = domain;
   instance_ = domain->interp().handles().Pin(instance);
+  instance_class_ = mono_object_get_class(instance);
   invoker_ = nullptr;
   domain->objects().Link(instance, this);
   domain->TrackAdapter(this);
@@ -71,6 +76,7 @@ void ILBehaviourAdapter::Bind(ScriptDomain* domain, MonoObject* instance) {
 void ILBehaviourAdapter::Detach() {
   detached_ = true;
   instance_.Reset();
+  instance_class_ = nullptr;
   domain_ = nullptr;
   invoker_ = nullptr;
   named_coroutines_.clear();
@@ -166,8 +172,8 @@ void ILBehaviourAdapter::ILFUNC_OnAnimationEvent(MonoObject* animation_event) {
   const std::string packed = interp::ToUtf8(ReadField<MonoString*>(animation_event, api.event_string));
   const auto dollar = packed.find('$');
   if (dollar == std::string::npos) {
-    engine::Debug::LogWarning("[ILBehaviour]OnAnimationEvent without a \"$\" in its string parameter: \"" + packed +
-                              "\" on " + ToString());
+    engine::Debug::LogWarning("[ILBehaviour]OnAnimationEvent without a \"$\" in its string parameter: \"" +
+                              packed + "\" on " + ToString());
     return;
   }
   const std::string method = packed.substr(0, dollar);
@@ -222,7 +228,8 @@ std::string ILBehaviourAdapter::ToString() const {
   MonoObject* instance = detached_ ? nullptr : self->ILInstance();
   if (!instance || !domain_) return "[IL][ILBehaviourAdapter](null)";
   MonoClass* klass = mono_object_get_class(instance);
-  MonoMethod* to_string = domain_->interp().FindMethod(klass, names::kToString, 0, interp::MethodSearch::AllBases);
+  MonoMethod* to_string =
+      domain_->interp().FindMethod(klass, names::kToString, 0, interp::MethodSearch::AllBases);
   if (to_string && domain_->IsScriptClass(mono_method_get_class(to_string))) {
     interp::InvokeResult r = interp::Invoke(to_string, instance);
     if (r.ok() && r.value) return "[IL][Runtime]" + interp::ToUtf8(reinterpret_cast<MonoString*>(r.value));

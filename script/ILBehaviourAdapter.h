@@ -53,6 +53,8 @@ class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
   // Binds `instance` (a script object of AppDomain(), or of the current domain when none is set yet):
   // the script object's host-object link points at this component from now on.
   virtual void set_ILInstance(MonoObject* instance);
+  // The class of the bound script object; null while unbound.
+  MonoClass* InstanceClass() const { return instance_class_; }
 
   // Calls the script object's method `name` that takes as many parameters as `args` has elements, and
   // returns its result (null when the method is missing, there is no script object, or it threw; a throw
@@ -117,7 +119,9 @@ class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
   void OnMove(MonoObject* event_data) { ForwardObject(ScriptCallback::OnMove, event_data); }
   void OnSelect(MonoObject* event_data) { ForwardObject(ScriptCallback::OnSelect, event_data); }
   void OnDeselect(MonoObject* event_data) { ForwardObject(ScriptCallback::OnDeselect, event_data); }
-  void OnUpdateSelected(MonoObject* event_data) { ForwardObject(ScriptCallback::OnUpdateSelected, event_data); }
+  void OnUpdateSelected(MonoObject* event_data) {
+    ForwardObject(ScriptCallback::OnUpdateSelected, event_data);
+  }
   void OnSubmit(MonoObject* event_data) { ForwardObject(ScriptCallback::OnSubmit, event_data); }
   void OnCancel(MonoObject* event_data) { ForwardObject(ScriptCallback::OnCancel, event_data); }
 
@@ -137,11 +141,19 @@ class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
   void OnTriggerEnter(MonoObject* other) { ForwardObject(ScriptCallback::OnTriggerEnter, other); }
   void OnTriggerStay(MonoObject* other) { ForwardObject(ScriptCallback::OnTriggerStay, other); }
   void OnTriggerExit(MonoObject* other) { ForwardObject(ScriptCallback::OnTriggerExit, other); }
-  void OnControllerColliderHit(MonoObject* hit) { ForwardObject(ScriptCallback::OnControllerColliderHit, hit); }
+  void OnControllerColliderHit(MonoObject* hit) {
+    ForwardObject(ScriptCallback::OnControllerColliderHit, hit);
+  }
   void OnJointBreak(float break_force);
-  void OnCollisionEnter2D(MonoObject* collision) { ForwardObject(ScriptCallback::OnCollisionEnter2D, collision); }
-  void OnCollisionStay2D(MonoObject* collision) { ForwardObject(ScriptCallback::OnCollisionStay2D, collision); }
-  void OnCollisionExit2D(MonoObject* collision) { ForwardObject(ScriptCallback::OnCollisionExit2D, collision); }
+  void OnCollisionEnter2D(MonoObject* collision) {
+    ForwardObject(ScriptCallback::OnCollisionEnter2D, collision);
+  }
+  void OnCollisionStay2D(MonoObject* collision) {
+    ForwardObject(ScriptCallback::OnCollisionStay2D, collision);
+  }
+  void OnCollisionExit2D(MonoObject* collision) {
+    ForwardObject(ScriptCallback::OnCollisionExit2D, collision);
+  }
   void OnTriggerEnter2D(MonoObject* other) { ForwardObject(ScriptCallback::OnTriggerEnter2D, other); }
   void OnTriggerStay2D(MonoObject* other) { ForwardObject(ScriptCallback::OnTriggerStay2D, other); }
   void OnTriggerExit2D(MonoObject* other) { ForwardObject(ScriptCallback::OnTriggerExit2D, other); }
@@ -177,6 +189,7 @@ class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
 
   ScriptDomain* domain_ = nullptr;
   interp::GcHandle instance_;
+  MonoClass* instance_class_ = nullptr;
   TypeInvoker* invoker_ = nullptr;
   std::vector<RedirectMonoBehaviour::NamedEnumerator> named_coroutines_;
   bool awake_forwarded_ = false;

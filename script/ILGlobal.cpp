@@ -34,7 +34,9 @@ void RegisterComponentTypes() {
   engine::ComponentRegistry::Register<ILBehaviourAdapter>(std::string(names::kILBehaviourAdapter));
 }
 
-void ILGlobal::Configure(ILGlobalSettings settings) { settings_ = std::move(settings); }
+void ILGlobal::Configure(ILGlobalSettings settings) {
+  settings_ = std::move(settings);
+}
 
 std::string ILGlobal::ApiAssemblyPath() {
   if (!settings_.api_assembly.empty()) return settings_.api_assembly;
@@ -92,7 +94,8 @@ bool ILGlobal::Load(std::vector<std::uint8_t> dlldata, std::optional<std::vector
     engine::Debug::LogError("[ILGlobal] the town's assembly was not loaded: there is no script domain");
     return false;
   }
-  if (!domain->LoadScripts(*assembly, symbols ? std::span<const std::uint8_t>(*symbols) : std::span<const std::uint8_t>()))
+  if (!domain->LoadScripts(
+          *assembly, symbols ? std::span<const std::uint8_t>(*symbols) : std::span<const std::uint8_t>()))
     return false;
   fs = std::move(assembly);
   return true;
@@ -102,7 +105,8 @@ void ILGlobal::Load() {}
 
 void ILGlobal::Clear() {
   if (appdomain && !interp::CurrentStackTrace().empty()) {
-    engine::Debug::LogError("[ILGlobal] Clear was called from script code; the domain stays until it is called again");
+    engine::Debug::LogError(
+        "[ILGlobal] Clear was called from script code; the domain stays until it is called again");
     return;
   }
   ScriptBindings::Dispose();

@@ -24,7 +24,9 @@ constexpr int kInParents = 2;
 
 }  // namespace
 
-void RedirectComponent::Register(ScriptDomain& /*domain*/) { detail::BindCallGroup(names::CallGroup::Component); }
+void RedirectComponent::Register(ScriptDomain& /*domain*/) {
+  detail::BindCallGroup(names::CallGroup::Component);
+}
 
 void RedirectComponent::Dispose() {}
 
@@ -42,7 +44,8 @@ MonoArray* QueryCollect(std::int32_t game_object_id, std::int32_t scope, MonoBoo
         if (c->IsAlive()) found.emplace_back(c.get());
       break;
     case kInChildren:
-      for (engine::Component* c : go->GetComponentsInChildren<engine::Component>(inactive)) found.emplace_back(c);
+      for (engine::Component* c : go->GetComponentsInChildren<engine::Component>(inactive))
+        found.emplace_back(c);
       break;
     case kInParents:
       for (engine::Transform* t = go->transform(); t; t = t->parent()) {

@@ -1,6 +1,8 @@
 #pragma once
-// Redirections of the component class: the component queries find script components (a script base class finds its derived classes), through one listing of a scope's components. In this runtime they are internal calls of scriptapi, bound by Register
-// (process-wide; the first binding of a name wins, as the first redirection of a host method does).
+// Redirections of the component class: the component queries find script components (a script base class
+// finds its derived classes), through one listing of a scope's components. In this runtime they are internal
+// calls of scriptapi, bound by Register (process-wide; the first binding of a name wins, as the first
+// redirection of a host method does).
 namespace NV::Plugin::IL {
 
 class ScriptDomain;

@@ -12,7 +12,9 @@
 
 namespace NV::Plugin::IL {
 
-void RedirectDebug::Register(ScriptDomain& /*domain*/) { detail::BindCallGroup(names::CallGroup::Debug); }
+void RedirectDebug::Register(ScriptDomain& /*domain*/) {
+  detail::BindCallGroup(names::CallGroup::Debug);
+}
 
 void RedirectDebug::Dispose() {}
 
@@ -32,10 +34,17 @@ void DebugWrite(std::int32_t type, MonoString* text, MonoString* stack) {
   }
   engine::LogType kind = engine::LogType::Log;
   switch (type) {
-    case static_cast<int>(engine::LogType::Error): kind = engine::LogType::Error; break;
-    case static_cast<int>(engine::LogType::Warning): kind = engine::LogType::Warning; break;
-    case static_cast<int>(engine::LogType::Exception): kind = engine::LogType::Exception; break;
-    default: break;
+    case static_cast<int>(engine::LogType::Error):
+      kind = engine::LogType::Error;
+      break;
+    case static_cast<int>(engine::LogType::Warning):
+      kind = engine::LogType::Warning;
+      break;
+    case static_cast<int>(engine::LogType::Exception):
+      kind = engine::LogType::Exception;
+      break;
+    default:
+      break;
   }
   // A script's log line ends with a line break and its call stack.
   if (kind == engine::LogType::Log) message += "\n" + trace;

@@ -15,11 +15,14 @@
 
 namespace NV::Plugin::IL {
 
-void RedirectGameObject::Register(ScriptDomain& /*domain*/) { detail::BindCallGroup(names::CallGroup::GameObject); }
+void RedirectGameObject::Register(ScriptDomain& /*domain*/) {
+  detail::BindCallGroup(names::CallGroup::GameObject);
+}
 
 void RedirectGameObject::Dispose() {}
 
-MonoObject* RedirectGameObject::AddScriptComponent(ScriptDomain& domain, engine::GameObject& go, MonoClass* klass) {
+MonoObject* RedirectGameObject::AddScriptComponent(ScriptDomain& domain, engine::GameObject& go,
+                                                   MonoClass* klass) {
   // The engine wakes the new adapter at once on an active object; unbound, it forwards nothing yet.
   auto* adapter = go.AddComponent<ILBehaviourAdapter>();
   if (!adapter) return nullptr;
@@ -62,7 +65,8 @@ MonoObject* GameObjectAddComponent(std::int32_t id, MonoReflectionType* type) {
     return RedirectGameObject::AddScriptComponent(*d, *go, klass);
   }
   const std::string_view engine_name = HostTypes::EngineName(name);
-  const engine::ComponentType* entry = engine_name.empty() ? nullptr : engine::ComponentRegistry::Find(engine_name);
+  const engine::ComponentType* entry =
+      engine_name.empty() ? nullptr : engine::ComponentRegistry::Find(engine_name);
   if (!entry || entry->is_transform) {
     engine::Debug::LogError("[IL]AddComponent: the engine cannot add a " + name);
     return nullptr;

@@ -1,6 +1,8 @@
 #pragma once
-// Redirections of the scene-object class: AddComponent of a script class makes a new script component (its Awake and OnEnable run once each, even on an inactive object). In this runtime they are internal calls of scriptapi, bound by Register
-// (process-wide; the first binding of a name wins, as the first redirection of a host method does).
+// Redirections of the scene-object class: AddComponent of a script class makes a new script component (its
+// Awake and OnEnable run once each, even on an inactive object). In this runtime they are internal calls of
+// scriptapi, bound by Register (process-wide; the first binding of a name wins, as the first redirection of a
+// host method does).
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 

@@ -96,7 +96,8 @@ MonoObject* StartCoroutine(std::int32_t id, MonoObject* routine) {
   return d->routines().Start(*mb, routine);
 }
 
-MonoObject* StartCoroutineByName(std::int32_t id, MonoString* name, MonoObject* value, MonoBoolean has_value) {
+MonoObject* StartCoroutineByName(std::int32_t id, MonoString* name, MonoObject* value,
+                                 MonoBoolean has_value) {
   engine::Object* c = Component(id);
   if (!c) return nullptr;
   const std::string method = interp::ToUtf8(name);

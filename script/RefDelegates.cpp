@@ -5,7 +5,9 @@ namespace {
 ScriptDomain* g_registered = nullptr;
 }
 
-void RefDelegates::Init() { g_registered = nullptr; }
+void RefDelegates::Init() {
+  g_registered = nullptr;
+}
 
 void RefDelegates::Register(ScriptDomain& domain) {
   Init();
@@ -16,6 +18,8 @@ void RefDelegates::Dispose(ScriptDomain* domain) {
   if (!domain || domain == g_registered) g_registered = nullptr;
 }
 
-ScriptDomain* RefDelegates::RegisteredDomain() { return g_registered; }
+ScriptDomain* RefDelegates::RegisteredDomain() {
+  return g_registered;
+}
 
 }  // namespace NV::Plugin::IL

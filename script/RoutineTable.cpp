@@ -7,9 +7,11 @@
 
 namespace NV::Plugin::IL {
 
-MonoObject* RoutineTable::Start(engine::MonoBehaviour& owner, MonoObject* enumerator, engine::Coroutine* started) {
+MonoObject* RoutineTable::Start(engine::MonoBehaviour& owner, MonoObject* enumerator,
+                                engine::Coroutine* started) {
   auto handle = std::make_shared<interp::GcHandle>(domain_.interp().handles().Pin(enumerator));
-  auto adaptor = std::make_shared<CoroutineAdapter::Adaptor>(domain_, handle, engine::Ref<engine::MonoBehaviour>(&owner));
+  auto adaptor = std::make_shared<CoroutineAdapter::Adaptor>(domain_, handle,
+                                                             engine::Ref<engine::MonoBehaviour>(&owner));
   engine::Coroutine routine = owner.StartCoroutine(CoroutineAdapter::Run(std::move(adaptor)));
   if (started) *started = routine;
   if (!routine.state()) return nullptr;
@@ -34,7 +36,8 @@ engine::Coroutine RoutineTable::Find(MonoObject* coroutine) const {
 
 void RoutineTable::StopAll() {
   for (auto& [id, r] : records_)
-    if (engine::MonoBehaviour* owner = r.owner.get(); owner && !r.coroutine.IsDone()) owner->StopCoroutine(r.coroutine);
+    if (engine::MonoBehaviour* owner = r.owner.get(); owner && !r.coroutine.IsDone())
+      owner->StopCoroutine(r.coroutine);
 }
 
 void RoutineTable::StopEnumerator(engine::MonoBehaviour& owner, MonoObject* enumerator) {

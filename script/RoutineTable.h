@@ -23,7 +23,8 @@ class RoutineTable {
   // Starts `enumerator` (a managed IEnumerator) as a routine of `owner`: it runs at once up to its first
   // yield. Returns the managed Coroutine for it; null when the engine did not start it (an inactive or
   // destroyed owner, reported by the engine). `started` receives the engine's handle.
-  MonoObject* Start(engine::MonoBehaviour& owner, MonoObject* enumerator, engine::Coroutine* started = nullptr);
+  MonoObject* Start(engine::MonoBehaviour& owner, MonoObject* enumerator,
+                    engine::Coroutine* started = nullptr);
   // The engine's handle behind a managed Coroutine; a done handle when it is unknown.
   engine::Coroutine Find(MonoObject* coroutine) const;
   // Stops the routines of `owner` that step `enumerator`.

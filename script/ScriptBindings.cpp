@@ -19,8 +19,12 @@ std::vector<std::string> ScriptBindings::Register(ScriptDomain& domain) {
   return unbound;
 }
 
-void ScriptBindings::Dispose() { g_verified = false; }
+void ScriptBindings::Dispose() {
+  g_verified = false;
+}
 
-bool ScriptBindings::Verified() { return g_verified; }
+bool ScriptBindings::Verified() {
+  return g_verified;
+}
 
 }  // namespace NV::Plugin::IL

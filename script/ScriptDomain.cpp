@@ -10,6 +10,7 @@
 
 #include "core/Msg.h"
 #include "platform/engine/log.h"
+#include "platform/interp/current_domain.h"
 #include "platform/interp/internal_calls.h"
 #include "platform/interp/runtime.h"
 #include "script/CrossBindingAdaptor.h"
@@ -61,7 +62,9 @@ std::vector<std::string> Allowed(bool with_api) {
 ScriptDomain::ScriptDomain(std::unique_ptr<interp::Domain> domain)
     : domain_(std::move(domain)), objects_(*domain_, api_), routines_(*this) {}
 
-ScriptDomain::~ScriptDomain() { Unload(); }
+ScriptDomain::~ScriptDomain() {
+  Unload();
+}
 
 std::unique_ptr<ScriptDomain> ScriptDomain::Create(const ScriptDomainSettings& settings) {
   if (!interp::Runtime::Init()) return nullptr;
@@ -75,7 +78,8 @@ std::unique_ptr<ScriptDomain> ScriptDomain::Create(const ScriptDomainSettings& s
 bool ScriptDomain::Start(const ScriptDomainSettings& settings) {
   const ApiFiles* api = ReadApi(settings.api_assembly);
   if (!api) {
-    engine::Debug::LogError("[ILGlobal] the script API assembly could not be read: '" + settings.api_assembly + "'");
+    engine::Debug::LogError("[ILGlobal] the script API assembly could not be read: '" +
+                            settings.api_assembly + "'");
     return false;
   }
   const interp::AssemblyPolicy policy{.allowed_references = Allowed(false), .allow_internal_calls = true};
@@ -91,7 +95,8 @@ bool ScriptDomain::Start(const ScriptDomainSettings& settings) {
     return false;
   }
   if (!api_.il_data_problem.empty())
-    engine::Debug::LogWarning("[ILGlobal] " + api_.il_data_problem + ": saved script fields are not restored");
+    engine::Debug::LogWarning("[ILGlobal] " + api_.il_data_problem +
+                              ": saved script fields are not restored");
 
   // Continuations of the domain's async code come back to the main thread through this context.
   interp::InvokeResult installed = interp::Invoke(api_.context_install, nullptr);
@@ -119,7 +124,7 @@ bool ScriptDomain::Start(const ScriptDomainSettings& settings) {
 ScriptDomain* ScriptDomain::Current() {
   const auto& live = LiveDomains();
   if (live.empty()) return nullptr;
-  MonoDomain* running = mono_domain_get();
+  MonoDomain* running = interp::CurrentDomain();
   for (ScriptDomain* d : live)
     if (d->domain_->mono() == running) return d;
   return live.size() == 1 ? live.front() : nullptr;
@@ -181,7 +186,8 @@ void ScriptDomain::TrackAdapter(ILBehaviourAdapter* adapter) {
 std::vector<ILBehaviourAdapter*> ScriptDomain::LiveAdapters() const {
   std::vector<ILBehaviourAdapter*> out;
   for (const auto& r : adapters_)
-    if (ILBehaviourAdapter* a = r.get(); a && std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+    if (ILBehaviourAdapter* a = r.get(); a && std::find(out.begin(), out.end(), a) == out.end())
+      out.push_back(a);
   return out;
 }
 

@@ -9,6 +9,9 @@
 // objects kept across scene loads included) is unbound and destroyed, every GC handle is freed and every
 // cache keyed on its classes is cleared, and only then does the runtime unload it.
 //
+// The main-thread context is pumped by a frame hook of the engine that was running when the domain was
+// made; an Engine::Reset drops it, so a domain is made after a reset and unloaded before the next one.
+//
 // Main thread only.
 #include <cstdint>
 #include <memory>

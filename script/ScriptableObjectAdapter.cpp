@@ -8,7 +8,9 @@ namespace NV::Plugin::IL {
 ScriptableObjectAdapter::Adaptor::Adaptor(ScriptDomain& domain, MonoObject* script_object)
     : appdomain(&domain), instance(domain.interp().handles().Pin(script_object)) {}
 
-std::vector<std::string_view> ScriptableObjectAdapter::BaseCLRTypes() const { return {names::kScriptableObject}; }
+std::vector<std::string_view> ScriptableObjectAdapter::BaseCLRTypes() const {
+  return {names::kScriptableObject};
+}
 
 engine::Object* ScriptableObjectAdapter::CreateCLRInstance(ScriptDomain& domain, MonoObject* script_object) {
   if (!script_object || !mono_object_isinst(script_object, domain.api().scriptable_object)) return nullptr;

@@ -10,13 +10,16 @@ TypeInvoker::TypeInvoker(ScriptDomain& domain, MonoClass* type) : domain_(domain
 const TypeInvoker::MethodCache& TypeInvoker::Lookup(std::string_view name, int param_count) {
   auto it = Cache.find(name);
   if (it == Cache.end()) {
-    MonoMethod* m = domain_.interp().FindMethod(type_, name, param_count, interp::MethodSearch::ScriptClasses);
+    MonoMethod* m =
+        domain_.interp().FindMethod(type_, name, param_count, interp::MethodSearch::ScriptClasses);
     it = Cache.emplace(std::string(name), MethodCache{std::string(name), m, m ? param_count : 0}).first;
   }
   return it->second;
 }
 
-MonoMethod* TypeInvoker::Find(std::string_view name, int param_count) { return Lookup(name, param_count).Method; }
+MonoMethod* TypeInvoker::Find(std::string_view name, int param_count) {
+  return Lookup(name, param_count).Method;
+}
 
 MonoMethod* TypeInvoker::Find(ScriptCallback callback) {
   const auto i = static_cast<std::size_t>(callback);
@@ -42,8 +45,8 @@ interp::InvokeResult TypeInvoker::Call(ILBehaviourAdapter& agent, const MethodCa
   if (!self) return {};
   // A method without parameters, found on the object's own class, takes exactly what this passes (the
   // per-frame path); any other call is checked against the method's parameters.
-  if (args.empty() && entry.Params == 0 && mono_object_get_class(self) == type_)
-    return interp::InvokePrepared(entry.Method, self, nullptr);
+  if (args.empty() && entry.Params == 0 && agent.InstanceClass() == type_)
+    return interp::InvokeIn(domain_.interp().mono(), entry.Method, self, nullptr);
   return interp::Invoke(entry.Method, self, args);
 }
 

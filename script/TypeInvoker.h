@@ -45,7 +45,8 @@ class TypeInvoker {
 
   // Calls the method `name` with `args` on the agent's script object. Returns the call's outcome; a
   // missing method (or no script object) is a success with no value and nothing called.
-  interp::InvokeResult Invoke(ILBehaviourAdapter& agent, std::string_view name, std::span<const interp::Arg> args);
+  interp::InvokeResult Invoke(ILBehaviourAdapter& agent, std::string_view name,
+                              std::span<const interp::Arg> args);
   interp::InvokeResult Invoke(ILBehaviourAdapter& agent, ScriptCallback callback,
                               std::span<const interp::Arg> args);
 
@@ -53,7 +54,8 @@ class TypeInvoker {
 
  private:
   const MethodCache& Lookup(std::string_view name, int param_count);
-  interp::InvokeResult Call(ILBehaviourAdapter& agent, const MethodCache& entry, std::span<const interp::Arg> args);
+  interp::InvokeResult Call(ILBehaviourAdapter& agent, const MethodCache& entry,
+                            std::span<const interp::Arg> args);
 
   ScriptDomain& domain_;
   MonoClass* type_;

@@ -5,6 +5,7 @@
 #include <mono/metadata/mono-gc.h>
 
 #include "platform/engine/log.h"
+#include "platform/interp/current_domain.h"
 #include "platform/interp/runtime.h"
 
 namespace interp {
@@ -33,6 +34,7 @@ std::unique_ptr<Domain> Domain::Create(std::string name) {
   // The runtime keeps the friendly name; give it a unique one so two domains never share it.
   std::string label = name + "#" + std::to_string(serial);
   MonoDomain* mono = mono_domain_create_appdomain(label.data(), nullptr);
+  ResyncCurrentDomain();
   if (!mono) {
     engine::Debug::LogError("[interp] the runtime refused to create the domain '" + name + "'");
     return nullptr;
@@ -43,7 +45,7 @@ std::unique_ptr<Domain> Domain::Create(std::string name) {
 }
 
 void Domain::MakeCurrent() const {
-  if (mono_ && mono_domain_get() != mono_) mono_domain_set(mono_, false);
+  if (mono_) SwitchDomain(mono_);
 }
 
 const LoadedImage* Domain::Load(const LoadRequest& request, std::string* error) {
@@ -61,14 +63,16 @@ const LoadedImage* Domain::Load(const LoadRequest& request, std::string* error) 
   // The runtime shares images by name across domains: a name of this load alone keeps another domain's
   // image (other bytes under the same file name) from standing in for this one. The runtime copies the
   // bytes (need_copy): nothing it reads later depends on the caller's buffer.
-  const std::string label = request.name + "#" + std::to_string(serial_) + "." + std::to_string(images_.size());
+  const std::string label =
+      request.name + "#" + std::to_string(serial_) + "." + std::to_string(images_.size());
   MonoImage* image = mono_image_open_from_data_with_name(
       reinterpret_cast<char*>(const_cast<std::uint8_t*>(request.bytes.data())),
       static_cast<std::uint32_t>(request.bytes.size()), true, &status, false, label.c_str());
   if (!image || status != MONO_IMAGE_OK)
     return fail("the runtime refused the image (status " + std::to_string(static_cast<int>(status)) + ")");
   if (!request.symbols.empty())
-    mono_debug_open_image_from_memory(image, request.symbols.data(), static_cast<int>(request.symbols.size()));
+    mono_debug_open_image_from_memory(image, request.symbols.data(),
+                                      static_cast<int>(request.symbols.size()));
   MonoAssembly* assembly = mono_assembly_load_from_full(image, label.c_str(), &status, false);
   // The assembly holds its own reference to the image.
   mono_image_close(image);
@@ -89,7 +93,9 @@ bool Domain::IsScriptImage(const MonoImage* image) const {
   return false;
 }
 
-bool Domain::IsScriptClass(MonoClass* klass) const { return klass && IsScriptImage(mono_class_get_image(klass)); }
+bool Domain::IsScriptClass(MonoClass* klass) const {
+  return klass && IsScriptImage(mono_class_get_image(klass));
+}
 
 MonoClass* Domain::FindIn(MonoImage* image, std::string_view full_name) const {
   const auto nest = full_name.find_first_of("/+");
@@ -122,7 +128,8 @@ MonoClass* Domain::FindHostClass(std::string_view full_name) const {
   return FindIn(mono_get_corlib(), full_name);
 }
 
-MonoMethod* Domain::FindMethod(MonoClass* klass, std::string_view name, int param_count, MethodSearch search) {
+MonoMethod* Domain::FindMethod(MonoClass* klass, std::string_view name, int param_count,
+                               MethodSearch search) {
   if (!klass) return nullptr;
   return methods_.Find(klass, name, param_count, search, [&] {
     if (search == MethodSearch::AllBases) return interp::FindMethod(klass, name, param_count, {});
@@ -138,8 +145,9 @@ void Domain::Unload() {
   methods_.Clear();
   images_.clear();
   // The runtime cannot unload the thread's current domain.
-  if (mono_domain_get() == mono_) mono_domain_set(Runtime::RootDomain(), false);
+  if (CurrentDomain() == mono_) SwitchDomain(Runtime::RootDomain());
   mono_domain_unload(mono_);
+  ResyncCurrentDomain();
   mono_ = nullptr;
 }
 

@@ -92,7 +92,8 @@ class Domain {
   void Unload();
 
  private:
-  Domain(std::string name, MonoDomain* mono, int serial) : name_(std::move(name)), serial_(serial), mono_(mono) {}
+  Domain(std::string name, MonoDomain* mono, int serial)
+      : name_(std::move(name)), serial_(serial), mono_(mono) {}
   MonoClass* FindIn(MonoImage* image, std::string_view full_name) const;
 
   std::string name_;

@@ -35,9 +35,7 @@ class GcHandle {
 
   // The object; null when the handle is empty, its domain has gone, or (for a weak handle) the object was
   // collected.
-  MonoObject* Target() const {
-    return table_ && table_->open ? mono_gchandle_get_target(handle_) : nullptr;
-  }
+  MonoObject* Target() const { return table_ && table_->open ? mono_gchandle_get_target(handle_) : nullptr; }
   // True while the handle names an object of a domain that is still loaded (it may still have been
   // collected, for a weak handle).
   bool IsSet() const { return table_ && table_->open; }

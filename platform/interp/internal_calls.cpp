@@ -40,7 +40,9 @@ bool InternalCalls::Add(std::span<const InternalCall> calls) {
   return true;
 }
 
-bool InternalCalls::IsBound(std::string_view name) { return Bound().contains(name); }
+bool InternalCalls::IsBound(std::string_view name) {
+  return Bound().contains(name);
+}
 
 std::vector<std::string> InternalCalls::FindUnbound(MonoImage* image) {
   std::vector<std::string> out;

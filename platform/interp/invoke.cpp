@@ -10,6 +10,7 @@
 #include <mono/metadata/loader.h>
 #include <mono/metadata/metadata.h>
 
+#include "platform/interp/current_domain.h"
 #include "platform/interp/text.h"
 
 namespace interp {
@@ -39,21 +40,25 @@ std::string TypeText(MonoType* t) {
 }
 
 void SetDomainOf(MonoObject* self) {
-  if (!self) return;
-  MonoDomain* d = mono_object_get_domain(self);
-  if (d != mono_domain_get()) mono_domain_set(d, false);
+  if (self) SwitchDomain(mono_object_get_domain(self));
 }
 
 }  // namespace
 
 std::string Arg::Describe() const {
   switch (kind_) {
-    case Kind::Bool: return "bool";
-    case Kind::Int32: return "int";
-    case Kind::Int64: return "long";
-    case Kind::Float: return "float";
-    case Kind::Double: return "double";
-    case Kind::Object: return value_.o ? ClassName(mono_object_get_class(value_.o)) : "null";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Int32:
+      return "int";
+    case Kind::Int64:
+      return "long";
+    case Kind::Float:
+      return "float";
+    case Kind::Double:
+      return "double";
+    case Kind::Object:
+      return value_.o ? ClassName(mono_object_get_class(value_.o)) : "null";
   }
   return "?";
 }
@@ -165,8 +170,13 @@ InvokeResult Invoke(MonoMethod* method, MonoObject* self, std::span<const Arg> a
 }
 
 InvokeResult InvokePrepared(MonoMethod* method, MonoObject* self, void** params) {
-  InvokeResult r;
   SetDomainOf(self);
+  return InvokeIn(nullptr, method, self, params);
+}
+
+InvokeResult InvokeIn(MonoDomain* domain, MonoMethod* method, MonoObject* self, void** params) {
+  InvokeResult r;
+  SwitchDomain(domain);
   MonoObject* exc = nullptr;
   r.value = mono_runtime_invoke(method, self, params, &exc);
   if (exc) {
@@ -184,7 +194,8 @@ std::string MethodName(MonoMethod* method) {
 
 std::string ToText(MonoObject* object, std::string_view fallback) {
   if (!object) return {};
-  static MonoMethod* const to_string = mono_class_get_method_from_name(mono_get_object_class(), "ToString", 0);
+  static MonoMethod* const to_string =
+      mono_class_get_method_from_name(mono_get_object_class(), "ToString", 0);
   MonoMethod* m = mono_object_get_virtual_method(object, to_string);
   if (!m) return std::string(fallback);
   SetDomainOf(object);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
 namespace interp {
@@ -20,12 +21,24 @@ class Arg {
  public:
   enum class Kind : std::uint8_t { Bool, Int32, Int64, Float, Double, Object };
 
-  static Arg Bool(bool v) { return Arg(Kind::Bool, [&](Value& x) { x.b = v; }); }
-  static Arg Int32(std::int32_t v) { return Arg(Kind::Int32, [&](Value& x) { x.i = v; }); }
-  static Arg Int64(std::int64_t v) { return Arg(Kind::Int64, [&](Value& x) { x.l = v; }); }
-  static Arg Float(float v) { return Arg(Kind::Float, [&](Value& x) { x.f = v; }); }
-  static Arg Double(double v) { return Arg(Kind::Double, [&](Value& x) { x.d = v; }); }
-  static Arg Object(MonoObject* v) { return Arg(Kind::Object, [&](Value& x) { x.o = v; }); }
+  static Arg Bool(bool v) {
+    return Arg(Kind::Bool, [&](Value& x) { x.b = v; });
+  }
+  static Arg Int32(std::int32_t v) {
+    return Arg(Kind::Int32, [&](Value& x) { x.i = v; });
+  }
+  static Arg Int64(std::int64_t v) {
+    return Arg(Kind::Int64, [&](Value& x) { x.l = v; });
+  }
+  static Arg Float(float v) {
+    return Arg(Kind::Float, [&](Value& x) { x.f = v; });
+  }
+  static Arg Double(double v) {
+    return Arg(Kind::Double, [&](Value& x) { x.d = v; });
+  }
+  static Arg Object(MonoObject* v) {
+    return Arg(Kind::Object, [&](Value& x) { x.o = v; });
+  }
 
   Kind kind() const { return kind_; }
   MonoObject* object() const { return kind_ == Kind::Object ? value_.o : nullptr; }
@@ -69,6 +82,9 @@ InvokeResult Invoke(MonoMethod* method, MonoObject* self, std::span<const Arg> a
 // The same without the checks, for a caller that has checked `method` against `self`'s class and its
 // arguments once: `params` are in the runtime's form (pointers to values, object references as they are).
 InvokeResult InvokePrepared(MonoMethod* method, MonoObject* self, void** params);
+// The same in `domain` (that of `self`, when given), named by the caller: the per-frame path, which
+// skips asking the runtime for the object's domain. Null `domain`: the current one.
+InvokeResult InvokeIn(MonoDomain* domain, MonoMethod* method, MonoObject* self, void** params);
 
 // Empty when `args` fit the parameters of `method`; otherwise which one does not.
 std::string CheckArgs(MonoMethod* method, std::span<const Arg> args);

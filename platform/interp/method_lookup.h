@@ -34,7 +34,8 @@ class MethodCache {
  public:
   // The cached answer, or `search()` stored as the answer.
   template <typename F>
-  MonoMethod* Find(MonoClass* klass, std::string_view name, int param_count, MethodSearch search, F&& lookup) {
+  MonoMethod* Find(MonoClass* klass, std::string_view name, int param_count, MethodSearch search,
+                   F&& lookup) {
     const KeyView view{klass, name, param_count, search};
     if (auto it = map_.find(view); it != map_.end()) return it->second;
     MonoMethod* found = lookup();
@@ -64,7 +65,9 @@ class MethodCache {
       h ^= std::hash<const void*>()(k.klass) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
       return h ^ (static_cast<std::size_t>(k.param_count) << 1) ^ static_cast<std::size_t>(k.search);
     }
-    std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.klass, k.name, k.param_count, k.search}); }
+    std::size_t operator()(const Key& k) const {
+      return (*this)(KeyView{k.klass, k.name, k.param_count, k.search});
+    }
   };
   struct Equal {
     using is_transparent = void;

@@ -44,12 +44,16 @@ bool Runtime::Init(const RuntimeSettings& settings) {
   return true;
 }
 
-bool Runtime::IsInitialized() { return g_started.load(std::memory_order_acquire); }
+bool Runtime::IsInitialized() {
+  return g_started.load(std::memory_order_acquire);
+}
 
 bool Runtime::IsMainThread() {
   return IsInitialized() && std::this_thread::get_id() == TheState().main_thread;
 }
 
-MonoDomain* Runtime::RootDomain() { return IsInitialized() ? TheState().root : nullptr; }
+MonoDomain* Runtime::RootDomain() {
+  return IsInitialized() ? TheState().root : nullptr;
+}
 
 }  // namespace interp

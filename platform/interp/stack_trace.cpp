@@ -24,8 +24,8 @@ std::string FrameText(MonoMethod* method, int native_offset) {
   if (auto colon = text.find(':'); colon != std::string::npos && text.compare(0, 9, "(wrapper ") != 0)
     text[colon] = '.';
   std::string line = "  at " + text;
-  if (MonoDebugSourceLocation* loc =
-          mono_debug_lookup_source_location(method, static_cast<std::uint32_t>(native_offset), mono_domain_get())) {
+  if (MonoDebugSourceLocation* loc = mono_debug_lookup_source_location(
+          method, static_cast<std::uint32_t>(native_offset), mono_domain_get())) {
     if (loc->source_file) line += std::string(" in ") + loc->source_file + ":" + std::to_string(loc->row);
     mono_debug_free_source_location(loc);
   }

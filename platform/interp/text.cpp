@@ -2,6 +2,8 @@
 
 #include <mono/metadata/appdomain.h>
 
+#include "platform/interp/current_domain.h"
+
 namespace interp {
 
 std::string ToUtf8(MonoString* text) {
@@ -18,7 +20,7 @@ std::string ToUtf8(MonoString* text) {
 }
 
 MonoString* NewString(std::string_view text) {
-  return mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
+  return mono_string_new_len(CurrentDomain(), text.data(), static_cast<unsigned>(text.size()));
 }
 
 }  // namespace interp

@@ -18,9 +18,15 @@ void Raise(const char* name, std::string_view message) {
 
 }  // namespace
 
-void RaiseNullReference(std::string_view message) { Raise("NullReferenceException", message); }
-void RaiseArgument(std::string_view message) { Raise("ArgumentException", message); }
-void RaiseInvalidOperation(std::string_view message) { Raise("InvalidOperationException", message); }
+void RaiseNullReference(std::string_view message) {
+  Raise("NullReferenceException", message);
+}
+void RaiseArgument(std::string_view message) {
+  Raise("ArgumentException", message);
+}
+void RaiseInvalidOperation(std::string_view message) {
+  Raise("InvalidOperationException", message);
+}
 
 void RaiseWrongType(std::string_view expected) {
   Raise("InvalidCastException", "the object is not a " + std::string(expected));

@@ -44,7 +44,9 @@ T* Resolve(ScriptDomain& domain, int id, std::string_view expected) {
 }
 
 // The engine's type for C# `bool` in internal calls.
-inline bool IsTrue(MonoBoolean b) { return b != 0; }
+inline bool IsTrue(MonoBoolean b) {
+  return b != 0;
+}
 
 template <auto Fn, bool kAnyThread, typename = decltype(Fn)>
 struct Shield;

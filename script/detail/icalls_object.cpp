@@ -87,7 +87,8 @@ MonoObject* ObjectInstantiate(std::int32_t id, std::int32_t parent_id, MonoBoole
   if (!component) return d->objects().ToManaged(copy);
   const int index = source->GetComponentIndex(component);
   const auto& parts = copy->components();
-  return index >= 0 && index < static_cast<int>(parts.size()) ? d->objects().ToManaged(parts[index].get()) : nullptr;
+  return index >= 0 && index < static_cast<int>(parts.size()) ? d->objects().ToManaged(parts[index].get())
+                                                              : nullptr;
 }
 
 void GameObjectCreate(MonoObject* self, MonoString* name) {

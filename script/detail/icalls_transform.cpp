@@ -114,20 +114,45 @@ void TransformGetLossyScale(std::int32_t id, engine::Vector3* out) {
   if (engine::Transform* t = Get(id)) *out = t->lossyScale();
 }
 void TransformTransformPoint(std::int32_t id, engine::Vector3* point, MonoBoolean inverse) {
-  if (engine::Transform* t = Get(id)) *point = IsTrue(inverse) ? t->InverseTransformPoint(*point) : t->TransformPoint(*point);
+  if (engine::Transform* t = Get(id))
+    *point = IsTrue(inverse) ? t->InverseTransformPoint(*point) : t->TransformPoint(*point);
 }
 
-float TimeGetTime() { return engine::Time::time(); }
-float TimeGetDeltaTime() { return engine::Time::deltaTime(); }
-float TimeGetUnscaledTime() { return engine::Time::unscaledTime(); }
-float TimeGetUnscaledDeltaTime() { return engine::Time::unscaledDeltaTime(); }
-float TimeGetRealtimeSinceStartup() { return engine::Time::realtimeSinceStartup(); }
-float TimeGetTimeSinceLevelLoad() { return engine::Time::timeSinceLevelLoad(); }
-float TimeGetFixedTime() { return engine::Time::fixedTime(); }
-std::int32_t TimeGetFrameCount() { return engine::Time::frameCount(); }
-float TimeGetTimeScale() { return engine::Time::timeScale(); }
-void TimeSetTimeScale(float value) { engine::Time::set_timeScale(value); }
-float TimeGetFixedDeltaTime() { return engine::Time::fixedDeltaTime(); }
-void TimeSetFixedDeltaTime(float value) { engine::Time::set_fixedDeltaTime(value); }
+float TimeGetTime() {
+  return engine::Time::time();
+}
+float TimeGetDeltaTime() {
+  return engine::Time::deltaTime();
+}
+float TimeGetUnscaledTime() {
+  return engine::Time::unscaledTime();
+}
+float TimeGetUnscaledDeltaTime() {
+  return engine::Time::unscaledDeltaTime();
+}
+float TimeGetRealtimeSinceStartup() {
+  return engine::Time::realtimeSinceStartup();
+}
+float TimeGetTimeSinceLevelLoad() {
+  return engine::Time::timeSinceLevelLoad();
+}
+float TimeGetFixedTime() {
+  return engine::Time::fixedTime();
+}
+std::int32_t TimeGetFrameCount() {
+  return engine::Time::frameCount();
+}
+float TimeGetTimeScale() {
+  return engine::Time::timeScale();
+}
+void TimeSetTimeScale(float value) {
+  engine::Time::set_timeScale(value);
+}
+float TimeGetFixedDeltaTime() {
+  return engine::Time::fixedDeltaTime();
+}
+void TimeSetFixedDeltaTime(float value) {
+  engine::Time::set_fixedDeltaTime(value);
+}
 
 }  // namespace NV::Plugin::IL::icalls

@@ -16,32 +16,87 @@ struct CallbackRow {
 
 // In ScriptCallback order.
 constexpr std::array<CallbackRow, kScriptCallbackCount> kCallbacks = {{
-    {"Awake", 0}, {"OnEnable", 0}, {"Start", 0}, {"OnDisable", 0}, {"OnDestroy", 0},
-    {"Reset", 0}, {"OnValidate", 0}, {"OnDrawGizmos", 0}, {"OnDrawGizmosSelected", 0},
-    {"Update", 0}, {"LateUpdate", 0}, {"FixedUpdate", 0}, {"OnGUI", 0},
-    {"OnApplicationFocus", 1}, {"OnApplicationPause", 1}, {"OnApplicationQuit", 0},
-    {"OnAnimatorMove", 0}, {"OnAnimatorIK", 1},
-    {"OnBeginDrag", 1}, {"OnDrag", 1}, {"OnEndDrag", 1}, {"OnDrop", 1}, {"OnInitializePotentialDrag", 1},
-    {"OnPointerClick", 1}, {"OnPointerDown", 1}, {"OnPointerUp", 1}, {"OnPointerEnter", 1},
-    {"OnPointerExit", 1}, {"OnScroll", 1},
-    {"OnMove", 1}, {"OnSelect", 1}, {"OnDeselect", 1}, {"OnUpdateSelected", 1}, {"OnSubmit", 1}, {"OnCancel", 1},
-    {"OnMouseDown", 0}, {"OnMouseDrag", 0}, {"OnMouseEnter", 0}, {"OnMouseExit", 0}, {"OnMouseOver", 0},
-    {"OnMouseUp", 0}, {"OnMouseUpAsButton", 0},
-    {"OnCollisionEnter", 1}, {"OnCollisionStay", 1}, {"OnCollisionExit", 1}, {"OnTriggerEnter", 1},
-    {"OnTriggerStay", 1}, {"OnTriggerExit", 1}, {"OnControllerColliderHit", 1}, {"OnJointBreak", 1},
-    {"OnCollisionEnter2D", 1}, {"OnCollisionStay2D", 1}, {"OnCollisionExit2D", 1}, {"OnTriggerEnter2D", 1},
-    {"OnTriggerStay2D", 1}, {"OnTriggerExit2D", 1}, {"OnJointBreak2D", 1},
-    {"OnPreCull", 0}, {"OnPreRender", 0}, {"OnPostRender", 0}, {"OnRenderObject", 0}, {"OnWillRenderObject", 0},
-    {"OnBecameVisible", 0}, {"OnBecameInvisible", 0}, {"OnRenderImage", 2},
-    {"OnParticleCollision", 1}, {"OnParticleSystemStopped", 0}, {"OnParticleTrigger", 0},
+    {"Awake", 0},
+    {"OnEnable", 0},
+    {"Start", 0},
+    {"OnDisable", 0},
+    {"OnDestroy", 0},
+    {"Reset", 0},
+    {"OnValidate", 0},
+    {"OnDrawGizmos", 0},
+    {"OnDrawGizmosSelected", 0},
+    {"Update", 0},
+    {"LateUpdate", 0},
+    {"FixedUpdate", 0},
+    {"OnGUI", 0},
+    {"OnApplicationFocus", 1},
+    {"OnApplicationPause", 1},
+    {"OnApplicationQuit", 0},
+    {"OnAnimatorMove", 0},
+    {"OnAnimatorIK", 1},
+    {"OnBeginDrag", 1},
+    {"OnDrag", 1},
+    {"OnEndDrag", 1},
+    {"OnDrop", 1},
+    {"OnInitializePotentialDrag", 1},
+    {"OnPointerClick", 1},
+    {"OnPointerDown", 1},
+    {"OnPointerUp", 1},
+    {"OnPointerEnter", 1},
+    {"OnPointerExit", 1},
+    {"OnScroll", 1},
+    {"OnMove", 1},
+    {"OnSelect", 1},
+    {"OnDeselect", 1},
+    {"OnUpdateSelected", 1},
+    {"OnSubmit", 1},
+    {"OnCancel", 1},
+    {"OnMouseDown", 0},
+    {"OnMouseDrag", 0},
+    {"OnMouseEnter", 0},
+    {"OnMouseExit", 0},
+    {"OnMouseOver", 0},
+    {"OnMouseUp", 0},
+    {"OnMouseUpAsButton", 0},
+    {"OnCollisionEnter", 1},
+    {"OnCollisionStay", 1},
+    {"OnCollisionExit", 1},
+    {"OnTriggerEnter", 1},
+    {"OnTriggerStay", 1},
+    {"OnTriggerExit", 1},
+    {"OnControllerColliderHit", 1},
+    {"OnJointBreak", 1},
+    {"OnCollisionEnter2D", 1},
+    {"OnCollisionStay2D", 1},
+    {"OnCollisionExit2D", 1},
+    {"OnTriggerEnter2D", 1},
+    {"OnTriggerStay2D", 1},
+    {"OnTriggerExit2D", 1},
+    {"OnJointBreak2D", 1},
+    {"OnPreCull", 0},
+    {"OnPreRender", 0},
+    {"OnPostRender", 0},
+    {"OnRenderObject", 0},
+    {"OnWillRenderObject", 0},
+    {"OnBecameVisible", 0},
+    {"OnBecameInvisible", 0},
+    {"OnRenderImage", 2},
+    {"OnParticleCollision", 1},
+    {"OnParticleSystemStopped", 0},
+    {"OnParticleTrigger", 0},
     {"OnParticleUpdateJobScheduled", 0},
-    {"OnTransformChildrenChanged", 0}, {"OnTransformParentChanged", 0},
+    {"OnTransformChildrenChanged", 0},
+    {"OnTransformParentChanged", 0},
 }};
 
 }  // namespace
 
-std::string_view CallbackName(ScriptCallback callback) { return kCallbacks[static_cast<std::size_t>(callback)].name; }
-int CallbackArgCount(ScriptCallback callback) { return kCallbacks[static_cast<std::size_t>(callback)].args; }
+std::string_view CallbackName(ScriptCallback callback) {
+  return kCallbacks[static_cast<std::size_t>(callback)].name;
+}
+int CallbackArgCount(ScriptCallback callback) {
+  return kCallbacks[static_cast<std::size_t>(callback)].args;
+}
 
 namespace names {
 namespace {
@@ -74,19 +129,23 @@ const CallRow kCalls[] = {
     {{"Engine.Component::Internal_GetGameObject", Bind<&icalls::ComponentGetGameObject>()}, G::Bindings},
     {{"Engine.Behaviour::Internal_GetEnabled", Bind<&icalls::BehaviourGetEnabled>()}, G::Bindings},
     {{"Engine.Behaviour::Internal_SetEnabled", Bind<&icalls::BehaviourSetEnabled>()}, G::Bindings},
-    {{"Engine.Behaviour::Internal_IsActiveAndEnabled", Bind<&icalls::BehaviourIsActiveAndEnabled>()}, G::Bindings},
+    {{"Engine.Behaviour::Internal_IsActiveAndEnabled", Bind<&icalls::BehaviourIsActiveAndEnabled>()},
+     G::Bindings},
 
     {{"Engine.ComponentQuery::Internal_Collect", Bind<&icalls::QueryCollect>()}, G::Component},
     {{"Engine.ComponentQuery::Internal_FindType", Bind<&icalls::QueryFindType>()}, G::Component},
     {{"Engine.ComponentQuery::Internal_IsScriptType", Bind<&icalls::QueryIsScriptType>()}, G::Component},
 
     {{"Engine.MonoBehaviour::Internal_StartCoroutine", Bind<&icalls::StartCoroutine>()}, G::MonoBehaviour},
-    {{"Engine.MonoBehaviour::Internal_StartCoroutineByName", Bind<&icalls::StartCoroutineByName>()}, G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_StartCoroutineByName", Bind<&icalls::StartCoroutineByName>()},
+     G::MonoBehaviour},
     {{"Engine.MonoBehaviour::Internal_StopCoroutine", Bind<&icalls::StopCoroutine>()}, G::MonoBehaviour},
     {{"Engine.MonoBehaviour::Internal_StopCoroutineEnumerator", Bind<&icalls::StopCoroutineEnumerator>()},
      G::MonoBehaviour},
-    {{"Engine.MonoBehaviour::Internal_StopCoroutineByName", Bind<&icalls::StopCoroutineByName>()}, G::MonoBehaviour},
-    {{"Engine.MonoBehaviour::Internal_StopAllCoroutines", Bind<&icalls::StopAllCoroutines>()}, G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_StopCoroutineByName", Bind<&icalls::StopCoroutineByName>()},
+     G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_StopAllCoroutines", Bind<&icalls::StopAllCoroutines>()},
+     G::MonoBehaviour},
 
     {{"Engine.ScriptableObject::Internal_CreateInstance", Bind<&icalls::ScriptableObjectCreateInstance>()},
      G::Bindings},
@@ -104,16 +163,21 @@ const CallRow kCalls[] = {
     {{"Engine.Transform::Internal_IsChildOf", Bind<&icalls::TransformIsChildOf>()}, G::Bindings},
     {{"Engine.Transform::Internal_GetSiblingIndex", Bind<&icalls::TransformGetSiblingIndex>()}, G::Bindings},
     {{"Engine.Transform::Internal_SetSiblingIndex", Bind<&icalls::TransformSetSiblingIndex>()}, G::Bindings},
-    {{"Engine.Transform::Internal_SetAsLastSibling", Bind<&icalls::TransformSetAsLastSibling>()}, G::Bindings},
+    {{"Engine.Transform::Internal_SetAsLastSibling", Bind<&icalls::TransformSetAsLastSibling>()},
+     G::Bindings},
     {{"Engine.Transform::Internal_DetachChildren", Bind<&icalls::TransformDetachChildren>()}, G::Bindings},
     {{"Engine.Transform::Internal_GetPosition", Bind<&icalls::TransformGetPosition>()}, G::Bindings},
     {{"Engine.Transform::Internal_SetPosition", Bind<&icalls::TransformSetPosition>()}, G::Bindings},
-    {{"Engine.Transform::Internal_GetLocalPosition", Bind<&icalls::TransformGetLocalPosition>()}, G::Bindings},
-    {{"Engine.Transform::Internal_SetLocalPosition", Bind<&icalls::TransformSetLocalPosition>()}, G::Bindings},
+    {{"Engine.Transform::Internal_GetLocalPosition", Bind<&icalls::TransformGetLocalPosition>()},
+     G::Bindings},
+    {{"Engine.Transform::Internal_SetLocalPosition", Bind<&icalls::TransformSetLocalPosition>()},
+     G::Bindings},
     {{"Engine.Transform::Internal_GetRotation", Bind<&icalls::TransformGetRotation>()}, G::Bindings},
     {{"Engine.Transform::Internal_SetRotation", Bind<&icalls::TransformSetRotation>()}, G::Bindings},
-    {{"Engine.Transform::Internal_GetLocalRotation", Bind<&icalls::TransformGetLocalRotation>()}, G::Bindings},
-    {{"Engine.Transform::Internal_SetLocalRotation", Bind<&icalls::TransformSetLocalRotation>()}, G::Bindings},
+    {{"Engine.Transform::Internal_GetLocalRotation", Bind<&icalls::TransformGetLocalRotation>()},
+     G::Bindings},
+    {{"Engine.Transform::Internal_SetLocalRotation", Bind<&icalls::TransformSetLocalRotation>()},
+     G::Bindings},
     {{"Engine.Transform::Internal_GetLocalScale", Bind<&icalls::TransformGetLocalScale>()}, G::Bindings},
     {{"Engine.Transform::Internal_SetLocalScale", Bind<&icalls::TransformSetLocalScale>()}, G::Bindings},
     {{"Engine.Transform::Internal_GetLossyScale", Bind<&icalls::TransformGetLossyScale>()}, G::Bindings},
@@ -123,8 +187,10 @@ const CallRow kCalls[] = {
     {{"Engine.Time::Internal_GetDeltaTime", Bind<&icalls::TimeGetDeltaTime>()}, G::Bindings},
     {{"Engine.Time::Internal_GetUnscaledTime", Bind<&icalls::TimeGetUnscaledTime>()}, G::Bindings},
     {{"Engine.Time::Internal_GetUnscaledDeltaTime", Bind<&icalls::TimeGetUnscaledDeltaTime>()}, G::Bindings},
-    {{"Engine.Time::Internal_GetRealtimeSinceStartup", Bind<&icalls::TimeGetRealtimeSinceStartup>()}, G::Bindings},
-    {{"Engine.Time::Internal_GetTimeSinceLevelLoad", Bind<&icalls::TimeGetTimeSinceLevelLoad>()}, G::Bindings},
+    {{"Engine.Time::Internal_GetRealtimeSinceStartup", Bind<&icalls::TimeGetRealtimeSinceStartup>()},
+     G::Bindings},
+    {{"Engine.Time::Internal_GetTimeSinceLevelLoad", Bind<&icalls::TimeGetTimeSinceLevelLoad>()},
+     G::Bindings},
     {{"Engine.Time::Internal_GetFixedTime", Bind<&icalls::TimeGetFixedTime>()}, G::Bindings},
     {{"Engine.Time::Internal_GetFrameCount", Bind<&icalls::TimeGetFrameCount>()}, G::Bindings},
     {{"Engine.Time::Internal_GetTimeScale", Bind<&icalls::TimeGetTimeScale>()}, G::Bindings},
@@ -141,8 +207,12 @@ constexpr HostTypeRow kHostTypes[] = {
 
 }  // namespace
 
-std::span<const CallRow> InternalCallTable() { return kCalls; }
-std::span<const HostTypeRow> BuiltInHostTypes() { return kHostTypes; }
+std::span<const CallRow> InternalCallTable() {
+  return kCalls;
+}
+std::span<const HostTypeRow> BuiltInHostTypes() {
+  return kHostTypes;
+}
 
 }  // namespace names
 }  // namespace NV::Plugin::IL

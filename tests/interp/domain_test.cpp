@@ -39,9 +39,7 @@ class DomainWithPlain : public DomainTest {
     MonoMethod* m = domain_->FindMethod(k, name, static_cast<int>(args.size()));
     return interp::Invoke(m, self, args);
   }
-  static std::string Text(MonoObject* value) {
-    return value ? interp::ToText(value) : "(null)";
-  }
+  static std::string Text(MonoObject* value) { return value ? interp::ToText(value) : "(null)"; }
   int Counter() {
     interp::InvokeResult r = Call(nullptr, "Bump", {});
     return r.ok() ? *static_cast<int*>(mono_object_unbox(r.value)) - 1 : -1;
@@ -168,8 +166,8 @@ TEST_F(DomainWithPlain, ReturnsAScriptExceptionAsTextWithItsStack) {
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.exception, nullptr);
   EXPECT_EQ(r.value, nullptr);
-  for (const char* part : {"System.InvalidOperationException", "boom from the fixture", "Fixture.Derived.Inner",
-                           "Fixture.Derived.Boom", "Plain.cs:"})
+  for (const char* part : {"System.InvalidOperationException", "boom from the fixture",
+                           "Fixture.Derived.Inner", "Fixture.Derived.Boom", "Plain.cs:"})
     EXPECT_NE(r.error.find(part), std::string::npos) << part << " in " << r.error;
   EXPECT_EQ(Counter(), counter + 101);
 

@@ -18,9 +18,15 @@ namespace {
 
 using interp_testing::DomainTest;
 
-MonoString* TraceCall() { return interp::NewString(interp::CurrentStackTrace()); }
-int FirstWhich() { return 1; }
-int SecondWhich() { return 2; }
+MonoString* TraceCall() {
+  return interp::NewString(interp::CurrentStackTrace());
+}
+int FirstWhich() {
+  return 1;
+}
+int SecondWhich() {
+  return 2;
+}
 
 class InternalCallsTest : public DomainTest {
  protected:
@@ -42,7 +48,8 @@ class InternalCallsTest : public DomainTest {
 };
 
 TEST_F(InternalCallsTest, KeepsTheFirstBindingOfAName) {
-  const std::array<interp::InternalCall, 1> later = {{{"Fixture.Host::Which", reinterpret_cast<const void*>(&SecondWhich)}}};
+  const std::array<interp::InternalCall, 1> later = {
+      {{"Fixture.Host::Which", reinterpret_cast<const void*>(&SecondWhich)}}};
   ASSERT_TRUE(interp::InternalCalls::Add(later));
   EXPECT_TRUE(interp::InternalCalls::IsBound("Fixture.Host::Which"));
   interp::InvokeResult r = CallHost("Which");

@@ -19,7 +19,9 @@ inline std::vector<std::uint8_t> ReadFixture(const std::string& file) {
   std::ifstream in(std::string(LOBBY_SCRIPT_TOWNS_DIR) + "/" + file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-inline std::vector<std::uint8_t> Assembly(const std::string& name) { return ReadFixture("interp_" + name + ".dll"); }
+inline std::vector<std::uint8_t> Assembly(const std::string& name) {
+  return ReadFixture("interp_" + name + ".dll");
+}
 inline std::vector<std::uint8_t> Symbols(const std::string& name) {
   return ReadFixture("interp_" + name + ".dll.mdb");
 }
@@ -34,7 +36,8 @@ class DomainTest : public ::testing::Test {
   void TearDown() override { domain_.reset(); }
 
   // Loads a fixture as a script image of `d` (this test's domain by default), with its symbols.
-  const interp::LoadedImage* LoadFixture(const std::string& name, bool symbols = true, interp::Domain* d = nullptr) {
+  const interp::LoadedImage* LoadFixture(const std::string& name, bool symbols = true,
+                                         interp::Domain* d = nullptr) {
     bytes_.push_back(Assembly(name));
     mdb_.push_back(symbols ? Symbols(name) : std::vector<std::uint8_t>());
     interp::Domain& target = d ? *d : *domain_;

@@ -85,7 +85,8 @@ TEST(AssemblyPolicy, RefusesAssembliesThatReachPastTheRuntime) {
       EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
   }
   // The allow-list is exact: without mscorlib nothing compiled by mcs passes.
-  EXPECT_NE(interp::CheckAssembly(Assembly("plain"), {{"System"}, false}).find("mscorlib"), std::string::npos);
+  EXPECT_NE(interp::CheckAssembly(Assembly("plain"), {{"System"}, false}).find("mscorlib"),
+            std::string::npos);
 }
 
 TEST(MetadataReader, RefusesBytesThatAreNoImage) {
@@ -126,7 +127,9 @@ std::uint32_t U32(const Bytes& b, std::size_t at) {
   std::memcpy(&v, b.data() + at, 4);
   return v;
 }
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  std::memcpy(b.data() + at, &v, 4);
+}
 
 Layout Locate(const Bytes& b) {
   Layout l;
@@ -181,15 +184,17 @@ TEST(MetadataReader, RefusesCorruptedHeaders) {
       {"metadata signature", [&](Bytes& b) { b[at.root] = 'X'; }, "no signature"},
       {"version length", [&](Bytes& b) { Put32(b, at.root + 12, 0xFFFF); }, "version text is malformed"},
       {"uncompressed tables", [&](Bytes& b) { b[at.Named("#~").header + 9] = '-'; }, "does not accept: #-"},
-      {"repeated stream",
-       [&](Bytes& b) { std::memcpy(b.data() + at.Named("#US").header + 8, "#~\0\0", 4); },
+      {"repeated stream", [&](Bytes& b) { std::memcpy(b.data() + at.Named("#US").header + 8, "#~\0\0", 4); },
        "repeats the stream #~"},
-      {"stream outside", [&](Bytes& b) { Put32(b, at.Named("#~").header, 0xFFFFFFF0u); }, "outside the metadata"},
+      {"stream outside", [&](Bytes& b) { Put32(b, at.Named("#~").header, 0xFFFFFFF0u); },
+       "outside the metadata"},
       {"table version", [&](Bytes& b) { b[tables + 4] = 1; }, "unknown version"},
       {"heap flags", [&](Bytes& b) { b[tables + 6] |= 0x40; }, "unknown heap flags"},
       {"unknown table", [&](Bytes& b) { b[tables + 8 + 6] |= 0x01; }, "tables this reader does not know"},
-      {"row count beyond tokens", [&](Bytes& b) { Put32(b, tables + 24, 0x01000000u); }, "more rows than tokens"},
-      {"rows beyond the stream", [&](Bytes& b) { Put32(b, tables + 24, 0x00FFFFFFu); }, "run past their stream"},
+      {"row count beyond tokens", [&](Bytes& b) { Put32(b, tables + 24, 0x01000000u); },
+       "more rows than tokens"},
+      {"rows beyond the stream", [&](Bytes& b) { Put32(b, tables + 24, 0x00FFFFFFu); },
+       "run past their stream"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
