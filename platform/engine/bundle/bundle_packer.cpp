@@ -37,6 +37,7 @@ const std::vector<FileRule>& Rules() {
   static const std::vector<FileRule> rules = {
       {".prefab.json", Kind::Prefab, {"Prefab"}},
       {".scene.json", Kind::Scene, {}},
+      {".skeleton.json", Kind::Asset, {"SkeletonDataAsset", "TextAsset"}},
       {".png", Kind::Asset, {"Texture2D", "Sprite"}},
       {".jpg", Kind::Asset, {"Texture2D", "Sprite"}},
       {".jpeg", Kind::Asset, {"Texture2D", "Sprite"}},

@@ -8,6 +8,7 @@
 //                                                  the file name without ".scene.json"
 //   *.png *.jpg *.jpeg                Texture2D (also loadable as Sprite)    at "<prefix>/<relative path>"
 //   *.wav *.mp3                       AudioClip                              the same
+//   *.skeleton.json                   SkeletonDataAsset (also as TextAsset)  the same
 //   *.txt *.json *.csv *.bytes        TextAsset (bytes as they are)          the same
 // Extensions compare ignoring ASCII case. Names starting with "." (files and folders) are skipped; any
 // other file is an error, so nothing is left out by accident. Prefab and scene documents are checked to
