@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/engine/anim/detail/anim_types.h"
 #include "platform/engine/log.h"
 #include "platform/engine/media/detail/media_types.h"
 #include "platform/engine/ui/detail/ui_types.h"
@@ -62,6 +63,8 @@ Registry& Instance() {
     for (auto& entry : detail::MediaComponentTypes()) AddEntry(*r, std::move(entry));
     // The UI layer's components and its rect transform.
     for (auto& entry : detail::UiComponentTypes()) AddEntry(*r, std::move(entry));
+    // The animation layer's players (legacy animations, animators, timeline players).
+    for (auto& entry : detail::AnimComponentTypes()) AddEntry(*r, std::move(entry));
     return r;
   }();
   return *registry;

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/engine/anim/detail/anim_types.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -98,6 +99,8 @@ State& Instance() {
     // The media layer's kinds (textures, sprites, clips, mixers) are built in too, so that every reader
     // of the registry (asset bundles included) finds them without a start-up call.
     for (auto& t : detail::MediaAssetTypes()) s->types.push_back(std::move(t));
+    // The animation layer's documents: clips, animator controllers, timelines.
+    for (auto& t : detail::AnimAssetTypes()) s->types.push_back(std::move(t));
     return s;
   }();
   return *state;

@@ -12,6 +12,11 @@
 //   }
 //   behaviour->StartCoroutine(Blink(img));
 //
+// A wait whose condition owns memory (a lambda capturing a string, a vector, a shared pointer) must be
+// named before it is awaited: g++ 12 destroys such a temporary twice when it spans the suspension.
+//     WaitUntil loaded{[name] { return Ready(name); }};
+//     co_await loaded;
+//
 // A routine runs at once up to its first wait. Waits other than end-of-frame resume in the routine step
 // after Update, never in the frame in which they began (an operation or routine that is already done
 // does not suspend at all); end-of-frame waits resume in the end-of-frame step of the same frame. A

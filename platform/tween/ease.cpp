@@ -27,7 +27,9 @@ float OutBounce(float t) {
 }
 
 // The phase shift that makes an elastic swing of amplitude `a` pass through its end value.
-float ElasticShift(float a, float p) { return a <= 1.0f ? p / 4.0f : p / kTwoPi * std::asin(1.0f / a); }
+float ElasticShift(float a, float p) {
+  return a <= 1.0f ? p / 4.0f : p / kTwoPi * std::asin(1.0f / a);
+}
 
 float InElastic(float t, const EaseShape& s) {
   if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;

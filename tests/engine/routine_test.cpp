@@ -1,6 +1,7 @@
 // Routines: when each kind of wait resumes, stopping, nesting and failures.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,6 +114,26 @@ TEST_F(RoutineTest, WaitUntilAndWhileAreCheckedEachFrame) {
   ready = false;
   Step();
   EXPECT_EQ(marks, (std::vector<std::string>{"until@5", "while@7"}));
+}
+
+// A condition that owns heap memory, named before it is awaited as routine.h asks: its storage lives
+// through the wait (the sanitized build would report a double free otherwise).
+TEST_F(RoutineTest, NamedConditionsOwningMemorySurviveTheWait) {
+  auto flag = std::make_shared<bool>(false);
+  host->StartCoroutine([](RoutineTest* t, std::shared_ptr<bool> f) -> Routine {
+    engine::WaitUntil until{[f, pad = std::vector<int>(256, 1)] { return *f && pad.size() == 256; }};
+    co_await until;
+    t->Mark("until");
+    engine::WaitWhile during{[f, pad = std::string(300, 'x')] { return *f && pad.size() == 300; }};
+    co_await during;
+    t->Mark("while");
+  }(this, flag));
+  StepFrames(2);
+  *flag = true;
+  Step();
+  *flag = false;
+  Step();
+  EXPECT_EQ(marks.size(), 2u);
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrameAfterLateUpdate) {

@@ -35,6 +35,11 @@ void Manager::Add(const std::shared_ptr<TweenCore>& t) {
   tweens_.push_back(t);
 }
 
+void Manager::set_timeScale(float scale) {
+  EnsureHooks();  // so that an engine reset sets it back
+  time_scale_ = scale < 0 ? 0 : scale;
+}
+
 void Manager::Run(UpdateType phase) {
   const int frame = engine::Time::frameCount();
   const double game_dt = engine::Time::deltaTime();
@@ -75,6 +80,7 @@ void Manager::Sweep() {
 }
 
 void Manager::DropAll() {
+  time_scale_ = 1.0f;
   std::vector<std::shared_ptr<TweenCore>> dropped;
   dropped.swap(tweens_);
   for (auto& t : dropped) {

@@ -2,7 +2,8 @@
 // The list of top-level tweens and the engine hooks that advance them. Internal to platform/tween.
 //
 // The hooks are added when the first tween is made and again after an engine reset, which drops every
-// hook: the reset also drops every tween then in play, without callbacks, as it drops routines. A tween
+// hook: the reset also drops every tween then in play, without callbacks, as it drops routines, and
+// sets the library's time scale back to 1. A tween
 // starts counting time in the first frame that starts after it was made, so a tween made inside a frame
 // does not eat that frame's delta. Main thread only.
 #include <functional>
@@ -25,7 +26,7 @@ class Manager {
               const std::function<void(TweenCore&)>& action);
 
   float timeScale() const { return time_scale_; }
-  void set_timeScale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
+  void set_timeScale(float scale);
 
  private:
   struct HookLife;

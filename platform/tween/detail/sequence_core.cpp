@@ -14,12 +14,11 @@ const char* SequenceCore::Closed() const {
   return nullptr;
 }
 
-double SequenceCore::SpanOf(TweenCore& t) {
-  if (t.infinite()) t.loops = 1;
-  return t.delay + t.FullDuration();
+double SequenceCore::SpanOf(const TweenCore& t) {
+  return t.delay + (t.infinite() ? t.duration : t.FullDuration());
 }
 
-bool SequenceCore::Add(double at, const std::shared_ptr<TweenCore>& t, const char* what) {
+bool SequenceCore::Accepts(const std::shared_ptr<TweenCore>& t, const char* what) const {
   const auto refuse = [what](const std::string& why) {
     engine::Debug::LogWarning(std::string("[tween] Sequence ") + what + ": " + why + "; nothing added");
     return false;
@@ -31,17 +30,24 @@ bool SequenceCore::Add(double at, const std::shared_ptr<TweenCore>& t, const cha
   if (t->started) return refuse("the tween has started");
   for (const TweenCore* p = this; p; p = p->parent)
     if (p == t.get()) return refuse("a sequence can't hold itself");
-  if (t->infinite())
+  return true;
+}
+
+bool SequenceCore::Add(double at, const std::shared_ptr<TweenCore>& t, const char* what) {
+  if (!Accepts(t, what)) return false;
+  if (t->infinite()) {
     engine::Debug::LogWarning(std::string("[tween] Sequence ") + what +
                               ": a nested tween can't loop forever; it plays one loop");
+    t->loops = 1;
+  }
   Item item;
-  item.span = SpanOf(*t);
   item.start = at + t->delay;
+  item.span = t->FullDuration();
   t->delay = 0;
   t->delay_elapsed = 0;
   t->parent = this;
   item.tween = t;
-  duration = std::max(duration, at + item.span);
+  duration = std::max(duration, item.start + item.span);
   last_start_ = at;
   Insert(std::move(item));
   return true;
@@ -72,7 +78,9 @@ void SequenceCore::Shift(double by) {
   duration += by;
 }
 
-void SequenceCore::Extend(double by) { duration += by; }
+void SequenceCore::Extend(double by) {
+  duration += by;
+}
 
 double SequenceCore::ItemTime(int loop, double pos) const {
   if (duration <= 0) return 0;
@@ -134,7 +142,14 @@ void SequenceCore::MoveItems(double from, double to, bool silent) {
     }
     return;
   }
-  for (std::size_t n = items_.size(); n-- > 0 && active;) {
+  // Backward, items are met in order of their end: the mirror of the forward order.
+  std::vector<std::size_t> order(items_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
+    return items_[x].start + items_[x].span > items_[y].start + items_[y].span;
+  });
+  for (std::size_t n : order) {
+    if (!active) return;
     Item& item = items_[n];
     if (item.start > from + kTimeEpsilon) continue;  // never reached
     if (item.callback || !item.tween) {

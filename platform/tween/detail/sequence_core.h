@@ -21,6 +21,8 @@ class SequenceCore final : public TweenCore {
   // Places `t` at `at` seconds. False (with a warning) when `t` cannot be nested: inactive, already
   // nested, started, or this sequence itself or one of its parents; or when this sequence has started.
   bool Add(double at, const std::shared_ptr<TweenCore>& t, const char* what);
+  // Whether Add would take `t`; a warning naming `what` when not.
+  bool Accepts(const std::shared_ptr<TweenCore>& t, const char* what) const;
   bool AddCallback(double at, std::function<void()> callback, const char* what);
   // Moves every item `by` seconds later and lengthens the sequence by as much.
   void Shift(double by);
@@ -31,7 +33,7 @@ class SequenceCore final : public TweenCore {
   // Why nothing can be added any more, or null when items may still be added.
   const char* Closed() const;
   // The full length of a tween about to be nested (its delay and loops included).
-  static double SpanOf(TweenCore& t);
+  static double SpanOf(const TweenCore& t);
 
   bool TargetsAlive() const override;
   void ReleaseFunctions() override;

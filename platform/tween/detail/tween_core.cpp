@@ -1,5 +1,6 @@
 #include "platform/tween/detail/tween_core.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,12 +13,14 @@ double TweenCore::FullDuration() const {
   return duration * loops;
 }
 
-float TweenCore::EaseAt(int loop, double pos) const {
+double TweenCore::EaseAt(int loop, double pos) const {
   const bool backward = loop_type == LoopType::Yoyo && loop % 2 == 1;
-  float t = duration > 0 ? static_cast<float>(pos / duration) : 1.0f;
-  if (backward) t = 1.0f - t;
-  if (custom_ease) return custom_ease(t);
-  return Evaluate(ease, t, ease_shape);
+  double t = duration > 0 ? pos / duration : 1.0;
+  if (backward) t = 1.0 - t;
+  if (custom_ease) return custom_ease(static_cast<float>(t));
+  // Kept in double: a sequence's items are placed in seconds, and a float round trip would move them.
+  if (ease == Ease::Linear) return std::clamp(t, 0.0, 1.0);
+  return Evaluate(ease, static_cast<float>(t), ease_shape);
 }
 
 Place TweenCore::PlaceAt(double to) const {

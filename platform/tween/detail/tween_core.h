@@ -48,6 +48,7 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   UpdateType update_type = UpdateType::Normal;
   bool ignore_time_scale = false;
   bool auto_kill = true;
+  bool snapping = false;  // values round to whole numbers as they are set
   std::optional<int> int_id;
   std::optional<std::string> string_id;
   // The target is matched by identity while it lives; `target` tells whether it still does.
@@ -70,7 +71,7 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   // +infinity for endless loops.
   double FullDuration() const;
   // The ease's value fraction at a loop's time, mirrored on the backward loops of a Yoyo.
-  float EaseAt(int loop, double pos) const;
+  double EaseAt(int loop, double pos) const;
   Place PlaceAt(double elapsed) const;
   // Where Complete takes the tween: its last loop's end, or for endless loops the end of the loop now
   // shown.
@@ -107,6 +108,14 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
 
  private:
   Place ZeroLengthPlace() const;
+};
+
+// The library's way to wrap a core in a public handle.
+struct Access {
+  template <typename Handle>
+  static Handle Wrap(std::shared_ptr<TweenCore> core) {
+    return Handle(std::move(core));
+  }
 };
 
 }  // namespace tween::detail

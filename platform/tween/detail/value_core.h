@@ -15,24 +15,36 @@
 namespace tween::detail {
 
 // Component-wise rounding to whole numbers, for snapping tweens. Colours and rotations do not snap.
-inline float Snap(float v) { return std::round(v); }
-inline double Snap(double v) { return std::round(v); }
-inline engine::Vector2 Snap(engine::Vector2 v) { return {std::round(v.x), std::round(v.y)}; }
-inline engine::Vector3 Snap(engine::Vector3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+inline float Snap(float v) {
+  return std::round(v);
+}
+inline double Snap(double v) {
+  return std::round(v);
+}
+inline engine::Vector2 Snap(engine::Vector2 v) {
+  return {std::round(v.x), std::round(v.y)};
+}
+inline engine::Vector3 Snap(engine::Vector3 v) {
+  return {std::round(v.x), std::round(v.y), std::round(v.z)};
+}
 inline engine::Vector4 Snap(engine::Vector4 v) {
   return {std::round(v.x), std::round(v.y), std::round(v.z), std::round(v.w)};
 }
-inline engine::Color Snap(engine::Color v) { return v; }
-inline engine::Quaternion Snap(engine::Quaternion v) { return v; }
+inline engine::Color Snap(engine::Color v) {
+  return v;
+}
+inline engine::Quaternion Snap(engine::Quaternion v) {
+  return v;
+}
 
 template <typename T>
-T Interpolate(const T& a, const T& b, float f) {
+T Interpolate(const T& a, const T& b, double f) {
   if constexpr (std::is_same_v<T, engine::Quaternion>) {
-    return engine::Quaternion::SlerpUnclamped(a, b, f);
+    return engine::Quaternion::SlerpUnclamped(a, b, static_cast<float>(f));
   } else if constexpr (std::is_same_v<T, double>) {
-    return a + (b - a) * static_cast<double>(f);
-  } else {
     return a + (b - a) * f;
+  } else {
+    return a + (b - a) * static_cast<float>(f);
   }
 }
 
@@ -46,8 +58,6 @@ class ValueCore : public TweenCore {
       : TweenCore(Ease::OutQuad), getter_(std::move(getter)), setter_(std::move(setter)), end_(end) {
     duration = length > 0 ? length : 0;
   }
-
-  bool snapping = false;
 
   const T& startValue() const { return start_; }
   const T& endValue() const { return end_; }
