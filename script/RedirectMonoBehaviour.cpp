@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 #include "platform/interp/text.h"
 #include "script/ILBehaviourAdapter.h"
+#include "script/ILInvoker.h"
 #include "script/ScriptDomain.h"
 #include "script/detail/icall_support.h"
 #include "script/detail/icalls.h"
@@ -121,6 +122,30 @@ void StopCoroutineByName(std::int32_t id, MonoString* name) {
 
 void StopAllCoroutines(std::int32_t id) {
   if (engine::Object* c = Component(id)) RedirectMonoBehaviour::StopAllCoroutines(c);
+}
+
+// Timed calls are always scheduled on the global scheduler; one whose component is no script component
+// is ignored when it comes due.
+void Invoke(std::int32_t id, MonoString* method, float time) {
+  if (engine::Object* c = Component(id)) ILInvoker::Global().Invoke(c, interp::ToUtf8(method), time);
+}
+
+void InvokeRepeating(std::int32_t id, MonoString* method, float time, float repeat_rate) {
+  if (engine::Object* c = Component(id))
+    ILInvoker::Global().InvokeRepeating(c, interp::ToUtf8(method), time, repeat_rate);
+}
+
+void CancelInvoke(std::int32_t id) {
+  if (engine::Object* c = Component(id)) ILInvoker::Global().CancelInvoke(c);
+}
+
+void CancelInvokeByName(std::int32_t id, MonoString* method) {
+  if (engine::Object* c = Component(id)) ILInvoker::Global().CancelInvoke(c, interp::ToUtf8(method));
+}
+
+MonoBoolean IsInvoking(std::int32_t id, MonoString* method) {
+  engine::Object* c = Component(id);
+  return c && ILInvoker::Global().IsInvoking(c, interp::ToUtf8(method)) ? 1 : 0;
 }
 
 }  // namespace icalls

@@ -1,7 +1,8 @@
 #pragma once
 // The behaviour class's script-facing operations that must reach interpreted methods: routines started
-// and stopped by method name. In this runtime they are internal calls of Engine.MonoBehaviour, bound by
-// Register; the routines themselves run on the component's adapter.
+// and stopped by method name, and timed calls (Invoke, InvokeRepeating, CancelInvoke, IsInvoking, always
+// on ILInvoker::Global with the component's adapter). In this runtime they are internal calls of
+// Engine.MonoBehaviour, bound by Register; the routines themselves run on the component's adapter.
 #include <string>
 #include <string_view>
 

@@ -15,6 +15,7 @@
 #include "platform/interp/runtime.h"
 #include "script/CrossBindingAdaptor.h"
 #include "script/ILBehaviourAdapter.h"
+#include "script/ILInvoker.h"
 #include "script/TypeInvoker.h"
 #include "script/ValueTypeBinder.h"
 #include "script/detail/name_table.h"
@@ -232,6 +233,7 @@ void ScriptDomain::Unload() {
   if (!domain_ || !domain_->IsLoaded()) return;
   pump_alive_.reset();
   NV::Game::Core::Msg::getInstance().RemoveHandlersOfOrigin(id());
+  if (ILInvoker::HasGlobal()) ILInvoker::Global().PurgeDomain(id());
   // Unbind every script component first, so that destroying them forwards nothing into the domain; then
   // destroy them, those on objects kept across scene loads included: none may keep a handle into it.
   const std::vector<ILBehaviourAdapter*> adapters = LiveAdapters();

@@ -53,6 +53,11 @@ void StopCoroutine(std::int32_t id, MonoObject* coroutine);
 void StopCoroutineEnumerator(std::int32_t id, MonoObject* routine);
 void StopCoroutineByName(std::int32_t id, MonoString* name);
 void StopAllCoroutines(std::int32_t id);
+void Invoke(std::int32_t id, MonoString* method, float time);
+void InvokeRepeating(std::int32_t id, MonoString* method, float time, float repeat_rate);
+void CancelInvoke(std::int32_t id);
+void CancelInvokeByName(std::int32_t id, MonoString* method);
+MonoBoolean IsInvoking(std::int32_t id, MonoString* method);
 
 // Engine.ScriptableObject, NV.Plugin.IL.ILBehaviourRefs
 MonoObject* ScriptableObjectCreateInstance(MonoReflectionType* type);
@@ -60,6 +65,14 @@ MonoObject* FindPlacedScript(std::int32_t game_object_id, MonoString* il_type);
 
 // Engine.Debug
 void DebugWrite(std::int32_t type, MonoString* text, MonoString* stack);
+
+// NV.Game.Core.Msg
+void MsgAddListener(MonoString* name, MonoArray* types, MonoObject* handler);
+void MsgRemoveListener(MonoString* name, MonoArray* types, MonoObject* handler);
+void MsgTrigger(MonoString* name, MonoArray* types, MonoArray* values);
+MonoBoolean MsgContains(MonoString* name);
+void MsgMarkAsPermanent(MonoString* name);
+void MsgCleanup();
 
 // Engine.Transform
 MonoObject* TransformGetParent(std::int32_t id);

@@ -146,6 +146,12 @@ const CallRow kCalls[] = {
      G::MonoBehaviour},
     {{"Engine.MonoBehaviour::Internal_StopAllCoroutines", Bind<&icalls::StopAllCoroutines>()},
      G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_Invoke", Bind<&icalls::Invoke>()}, G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_InvokeRepeating", Bind<&icalls::InvokeRepeating>()}, G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_CancelInvoke", Bind<&icalls::CancelInvoke>()}, G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_CancelInvokeByName", Bind<&icalls::CancelInvokeByName>()},
+     G::MonoBehaviour},
+    {{"Engine.MonoBehaviour::Internal_IsInvoking", Bind<&icalls::IsInvoking>()}, G::MonoBehaviour},
 
     {{"Engine.ScriptableObject::Internal_CreateInstance", Bind<&icalls::ScriptableObjectCreateInstance>()},
      G::Bindings},
@@ -153,6 +159,13 @@ const CallRow kCalls[] = {
 
     // The log is written from any thread.
     {{"Engine.Debug::Internal_Write", Bind<&icalls::DebugWrite, true>()}, G::Debug},
+
+    {{"NV.Game.Core.Msg::Internal_Add", Bind<&icalls::MsgAddListener>()}, G::Bindings},
+    {{"NV.Game.Core.Msg::Internal_Remove", Bind<&icalls::MsgRemoveListener>()}, G::Bindings},
+    {{"NV.Game.Core.Msg::Internal_Trigger", Bind<&icalls::MsgTrigger>()}, G::Bindings},
+    {{"NV.Game.Core.Msg::Internal_Contains", Bind<&icalls::MsgContains>()}, G::Bindings},
+    {{"NV.Game.Core.Msg::Internal_MarkAsPermanent", Bind<&icalls::MsgMarkAsPermanent>()}, G::Bindings},
+    {{"NV.Game.Core.Msg::Internal_Cleanup", Bind<&icalls::MsgCleanup>()}, G::Bindings},
 
     {{"Engine.Transform::Internal_GetParent", Bind<&icalls::TransformGetParent>()}, G::Bindings},
     {{"Engine.Transform::Internal_SetParent", Bind<&icalls::TransformSetParent>()}, G::Bindings},

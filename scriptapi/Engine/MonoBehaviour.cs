@@ -40,6 +40,18 @@ namespace Engine {
 
     public void StopAllCoroutines() { Internal_StopAllCoroutines(m_InstanceID); }
 
+    // Calls this script's parameterless method `methodName` after `time` seconds of game time (at the
+    // earliest in the next frame), once; InvokeRepeating then every `repeatRate` seconds until cancelled
+    // (a rate not above 0 runs once). The calls end with the component and with the town.
+    public void Invoke(string methodName, float time) { Internal_Invoke(m_InstanceID, methodName, time); }
+    public void InvokeRepeating(string methodName, float time, float repeatRate) {
+      Internal_InvokeRepeating(m_InstanceID, methodName, time, repeatRate);
+    }
+    // Cancels every scheduled call of this component, or those of one method (exact name).
+    public void CancelInvoke() { Internal_CancelInvoke(m_InstanceID); }
+    public void CancelInvoke(string methodName) { Internal_CancelInvokeByName(m_InstanceID, methodName); }
+    public bool IsInvoking(string methodName) { return Internal_IsInvoking(m_InstanceID, methodName); }
+
     public static void print(object message) { Debug.Log(message); }
 
     [MethodImpl(MethodImplOptions.InternalCall)]
@@ -51,5 +63,13 @@ namespace Engine {
     static extern void Internal_StopCoroutineEnumerator(int id, IEnumerator routine);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_StopCoroutineByName(int id, string methodName);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_StopAllCoroutines(int id);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_Invoke(int id, string methodName, float time);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_InvokeRepeating(int id, string methodName, float time, float repeatRate);
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_CancelInvoke(int id);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void Internal_CancelInvokeByName(int id, string methodName);
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_IsInvoking(int id, string methodName);
   }
 }

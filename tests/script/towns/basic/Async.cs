@@ -11,14 +11,26 @@ namespace Game.Basic {
     public static int MainThread, WorkerThread, ContinuationThread;
     public static string Made = "";
 
+    // Holds the worker until the flow awaits, so the await never finds its task already done.
+    static readonly ManualResetEventSlim s_gate = new ManualResetEventSlim(false);
+
     public static void Begin() {
       MainThread = Thread.CurrentThread.ManagedThreadId;
       s_flow = Flow();
+      s_gate.Set();
     }
 
+    // The worker completes the awaited task itself, so the continuation is queued on the main-thread
+    // context before the worker's own task ends (awaiting the worker's task would queue it only after
+    // that task is seen done, racing WaitWorker).
     static async Task Flow() {
-      s_worker = Task.Run(() => { WorkerThread = Thread.CurrentThread.ManagedThreadId; });
-      await s_worker;
+      TaskCompletionSource<bool> done = new TaskCompletionSource<bool>();
+      s_worker = Task.Run(() => {
+        s_gate.Wait();
+        WorkerThread = Thread.CurrentThread.ManagedThreadId;
+        done.SetResult(true);
+      });
+      await done.Task;
       ContinuationThread = Thread.CurrentThread.ManagedThreadId;
       Made = new GameObject("made after await").name;
     }
