@@ -1,8 +1,10 @@
 // The lobby program. At this stage it boots the engine core and the framework services on the real
 // clock, connects the bridge to the simulated host app (on the phone platforms), reads the host
-// environment, runs a number of frames at 60 per second, and exits.
+// environment, runs a number of frames at 60 per second, and exits. With `--screenshot FILE` it draws
+// the screen after frame `--screenshot-frame` (1-based, default the last) and saves it as a PNG.
 //
-//   lobby [--frames N] [--platform android|iphone|desktop]
+//   lobby [--frames N] [--platform android|iphone|desktop] [--screenshot FILE [--screenshot-frame N]]
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -25,7 +27,9 @@
 #include "lobby/CoroutineAgent.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/mono_behaviour.h"
+#include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
@@ -93,10 +97,34 @@ int ParseFrames(int argc, char** argv) {
   return 120;
 }
 
+// The screenshot to take: a file and the frame after which to draw it (clamped into the run).
+struct ScreenshotRequest {
+  std::string path{};
+  int frame = 0;
+};
+
+ScreenshotRequest ParseScreenshot(int argc, char** argv, int frames) {
+  ScreenshotRequest request{.path = {}, .frame = frames};
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--screenshot") request.path = argv[i + 1];
+    if (std::string_view(argv[i]) == "--screenshot-frame") request.frame = std::atoi(argv[i + 1]);
+  }
+  request.frame = std::clamp(request.frame, 1, frames);
+  return request;
+}
+
+void TakeScreenshot(const ScreenshotRequest& request) {
+  if (engine::UiRenderer().SaveScreenshot(request.path))
+    engine::Debug::Log("lobby: screenshot of frame " + std::to_string(engine::Time::frameCount()) +
+                       " saved to " + request.path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int frames = ParseFrames(argc, argv);
+  const ScreenshotRequest screenshot = ParseScreenshot(argc, argv, frames);
+  bool screenshot_taken = false;
   engine::Engine::Reset(engine::EngineSettings{.platform = ParsePlatform(argc, argv)});
   if (!engine::Settings::LoadPackaged()) return 1;
   engine::RegisterPackagedSceneSource();
@@ -111,10 +139,16 @@ int main(int argc, char** argv) {
   auto next = std::chrono::steady_clock::now();
   for (int i = 0; i < frames && !engine::Engine::Get().quitRequested(); ++i) {
     engine::Engine::Get().RunFrame();
+    if (!screenshot.path.empty() && i + 1 == screenshot.frame) {
+      TakeScreenshot(screenshot);
+      screenshot_taken = true;
+    }
     if (i == frames / 2) NV::Game::Core::Msg::getInstance().TriggerMsg(NV::Game::Core::MsgType::HOME, std::string());
     next += frame_time;
     std::this_thread::sleep_until(next);
   }
+  // A quit before the chosen frame still leaves a picture of where the run ended.
+  if (!screenshot.path.empty() && !screenshot_taken) TakeScreenshot(screenshot);
   NVLog::Print("lobby: ran " + std::to_string(engine::Time::frameCount()) + " frames in " +
                std::to_string(engine::Time::realtimeSinceStartup()) + " s, app timer fired " +
                std::to_string(boot->timer_fires()) + " times");

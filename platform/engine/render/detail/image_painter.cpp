@@ -1,0 +1,204 @@
+#include "platform/engine/render/detail/image_painter.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+#include "platform/engine/media/sprite.h"
+#include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/screen_geometry.h"
+#include "platform/engine/render/detail/texture_sampler.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/raw_image.h"
+#include "platform/engine/ui/rect_transform.h"
+
+namespace engine::detail {
+namespace {
+
+float Mod360(float degrees) {
+  const float m = std::fmod(degrees, 360.0f);
+  return m < 0 ? m + 360.0f : m;
+}
+
+// A radial fill: the centre it turns about and the direction it starts from when clockwise, in the
+// rectangle's normalised space, and how far it can turn. `stretch_*` make the swept region square so
+// that equal fill steps sweep equal angles on every half or quarter.
+struct Radial {
+  float cx = 0;
+  float cy = 0;
+  float start = 0;  // degrees, counter-clockwise from +x
+  float span = 360;
+  float stretch_x = 1;
+  float stretch_y = 1;
+};
+
+Radial RadialFor(Image::FillMethod method, int origin) {
+  switch (method) {
+    case Image::FillMethod::Radial90: {
+      // Bottom-left, top-left, top-right, bottom-right: the corner it turns about; clockwise it sweeps
+      // from the edge that leaves that corner upwards (or across) to the other one.
+      static constexpr Radial kCorners[4] = {
+          {0, 0, 90, 90, 1, 1}, {0, 1, 0, 90, 1, 1}, {1, 1, 270, 90, 1, 1}, {1, 0, 180, 90, 1, 1}};
+      return kCorners[origin & 3];
+    }
+    case Image::FillMethod::Radial180: {
+      // Bottom, left, top, right: the middle of that edge.
+      static constexpr Radial kEdges[4] = {{0.5f, 0, 180, 180, 2, 1},
+                                           {0, 0.5f, 90, 180, 1, 2},
+                                           {0.5f, 1, 0, 180, 2, 1},
+                                           {1, 0.5f, 270, 180, 1, 2}};
+      return kEdges[origin & 3];
+    }
+    default: {
+      // Bottom, right, top, left: the direction of the first filled ray from the centre.
+      static constexpr float kStarts[4] = {270, 0, 90, 180};
+      return Radial{0.5f, 0.5f, kStarts[origin & 3], 360, 1, 1};
+    }
+  }
+}
+
+// Where a local coordinate along one axis of a sliced image falls in the sprite, in sprite pixels.
+struct SliceAxis {
+  float size = 0;    // the rectangle's side, canvas units
+  float sprite = 0;  // the sprite's side, pixels
+  float lo_px = 0;   // the borders, pixels
+  float hi_px = 0;
+  float lo = 0;  // the borders as drawn, canvas units
+  float hi = 0;
+
+  SliceAxis(float size_units, float sprite_px, float lo_border, float hi_border, float pixels_per_unit)
+      : size(size_units), sprite(sprite_px), lo_px(lo_border), hi_px(hi_border) {
+    lo = lo_border / pixels_per_unit;
+    hi = hi_border / pixels_per_unit;
+    if (lo + hi > size && lo + hi > 0) {
+      const float k = size / (lo + hi);
+      lo *= k;
+      hi *= k;
+    }
+  }
+
+  float Map(float t, bool& centre) const {
+    centre = false;
+    if (t < lo) return t / lo * lo_px;
+    if (t > size - hi) return sprite - (size - t) / hi * hi_px;
+    centre = true;
+    const float middle = size - lo - hi;
+    return lo_px + (middle > 0 ? (t - lo) / middle * (sprite - lo_px - hi_px) : 0.0f);
+  }
+};
+
+}  // namespace
+
+bool InsideFill(const Image& image, float fx, float fy) {
+  const float amount = image.fillAmount();
+  const int origin = image.fillOrigin();
+  switch (image.fillMethod()) {
+    case Image::FillMethod::Horizontal:
+      return origin == static_cast<int>(Image::OriginHorizontal::Right) ? fx > 1.0f - amount : fx < amount;
+    case Image::FillMethod::Vertical:
+      return origin == static_cast<int>(Image::OriginVertical::Top) ? fy > 1.0f - amount : fy < amount;
+    default:
+      break;
+  }
+  if (amount >= 1.0f) return true;
+  if (amount <= 0.0f) return false;
+  const Radial r = RadialFor(image.fillMethod(), origin);
+  const float angle = Mod360(std::atan2((fy - r.cy) * r.stretch_y, (fx - r.cx) * r.stretch_x) * 180.0f /
+                             std::numbers::pi_v<float>);
+  const float first = image.fillClockwise() || r.span >= 360.0f ? r.start : r.start - r.span;
+  const float turned = image.fillClockwise() ? Mod360(first - angle) : Mod360(angle - first);
+  return turned <= amount * r.span;
+}
+
+PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image, const Camera* cam,
+                        Color color) {
+  const RectTransform* rt = image.rectTransform();
+  if (!rt) return {};
+  const Rect local = image.drawingRect();
+  const ScreenQuad quad = ToScreen(*rt, local, cam);
+  const PixelBox box = quad.pixels().Intersect(clip);
+  if (box.empty()) return {};
+  const bool filled = image.type() == Image::Type::Filled;
+  if (filled && image.fillAmount() <= 0.0f) return {};
+
+  const std::shared_ptr<Sprite>& sprite = image.activeSprite();
+  std::optional<TextureSampler> sampler;
+  if (sprite && sprite->texture()) {
+    sampler.emplace(*sprite->texture(), sprite->rect());
+    if (!sampler->readable()) return PaintOutcome{sprite->texture().get()};
+  }
+  const Rect sr = sprite ? sprite->rect() : Rect{};
+  const float ppu = image.pixelsPerUnit() > 0 ? image.pixelsPerUnit() : 1.0f;
+
+  const bool sliced = sampler && image.type() == Image::Type::Sliced && image.hasBorder();
+  const bool tiled = sampler && image.type() == Image::Type::Tiled;
+  const Vector4 border = sprite ? sprite->border() : Vector4{};
+  const SliceAxis across(local.width, sr.width, border.x, border.z, ppu);
+  const SliceAxis up(local.height, sr.height, border.y, border.w, ppu);
+  const float tile_w = sr.width / ppu;
+  const float tile_h = sr.height / ppu;
+
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float fy = quad.FractionY(y);
+    for (int x = box.x0; x < box.x1; ++x) {
+      const float fx = quad.FractionX(x);
+      if (filled && !InsideFill(image, fx, fy)) continue;
+      if (!sampler) {
+        raster.Blend(x, y, color);
+        continue;
+      }
+      float sx = fx * sr.width;
+      float sy = fy * sr.height;
+      if (sliced) {
+        bool centre_x = false, centre_y = false;
+        sx = across.Map(fx * local.width, centre_x);
+        sy = up.Map(fy * local.height, centre_y);
+        if (centre_x && centre_y && !image.fillCenter()) continue;
+      } else if (tiled && tile_w > 0 && tile_h > 0) {
+        sx = std::fmod(fx * local.width, tile_w) / tile_w * sr.width;
+        sy = std::fmod(fy * local.height, tile_h) / tile_h * sr.height;
+      }
+      raster.Blend(x, y, sampler->Sample(sr.x + sx, sr.y + sy) * color);
+    }
+  }
+  return {};
+}
+
+PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage& image, const Camera* cam,
+                           Color color) {
+  const RectTransform* rt = image.rectTransform();
+  if (!rt) return {};
+  const ScreenQuad quad = ToScreen(*rt, rt->rect(), cam);
+  const PixelBox box = quad.pixels().Intersect(clip);
+  if (box.empty()) return {};
+  const std::shared_ptr<Texture2D>& texture = image.texture();
+  if (!texture) {
+    PaintQuad(raster, clip, image, cam, color);
+    return {};
+  }
+  const TextureSampler sampler(*texture);
+  if (!sampler.readable()) return PaintOutcome{texture.get()};
+  const Rect uv = image.uvRect();
+  const float w = static_cast<float>(texture->width());
+  const float h = static_cast<float>(texture->height());
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float v = uv.y + quad.FractionY(y) * uv.height;
+    for (int x = box.x0; x < box.x1; ++x) {
+      const float u = uv.x + quad.FractionX(x) * uv.width;
+      raster.Blend(x, y, sampler.Sample(u * w, v * h) * color);
+    }
+  }
+  return {};
+}
+
+void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color) {
+  const RectTransform* rt = graphic.rectTransform();
+  if (!rt) return;
+  const PixelBox box = ToScreen(*rt, rt->rect(), cam).pixels().Intersect(clip);
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) raster.Blend(x, y, color);
+}
+
+}  // namespace engine::detail

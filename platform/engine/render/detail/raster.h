@@ -1,0 +1,47 @@
+#pragma once
+// The frame being drawn: the screen's RGBA8 pixels, bottom row first (as textures keep them), and the
+// source-over blend every painter writes through. Internal to platform/engine/render.
+#include <span>
+#include <vector>
+
+#include "platform/engine/math/color.h"
+
+namespace engine::detail {
+
+// The pixels [x0, x1) x [y0, y1) of the screen; empty when either side is not positive.
+struct PixelBox {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  PixelBox Intersect(const PixelBox& other) const;
+  // The pixels whose centres lie in [x_min, x_max) x [y_min, y_max). Quads and clips both use this
+  // rule, so a child clipped to its mask covers exactly the mask's pixels and abutting quads never
+  // share or miss a pixel.
+  static PixelBox Covering(float x_min, float y_min, float x_max, float y_max);
+};
+
+class Raster {
+ public:
+  // `width` x `height` pixels (each at least 1) of `fill`.
+  Raster(int width, int height, Color fill);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  PixelBox bounds() const { return {0, 0, width_, height_}; }
+
+  // Draws `color` over the pixel, weighted by its alpha (source over); channels are clamped to [0, 1]
+  // first. The caller keeps (x, y) inside `bounds()`.
+  void Blend(int x, int y, Color color);
+  Color32 At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  std::span<const Color32> pixels() const { return pixels_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<Color32> pixels_;
+};
+
+}  // namespace engine::detail

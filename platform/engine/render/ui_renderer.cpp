@@ -1,0 +1,126 @@
+#include "platform/engine/render/ui_renderer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/font_library.h"
+#include "platform/engine/render/detail/image_painter.h"
+#include "platform/engine/render/detail/raster.h"
+#include "platform/engine/render/detail/screen_geometry.h"
+#include "platform/engine/render/detail/text_painter.h"
+#include "platform/engine/ui/camera.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/canvas_group.h"
+#include "platform/engine/ui/detail/draw_order.h"
+#include "platform/engine/ui/graphic.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/raw_image.h"
+#include "platform/engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+Color ClearColor() {
+  const Camera* lowest = nullptr;
+  for (const Camera* cam : Camera::allCameras())
+    if (!lowest || cam->depth < lowest->depth) lowest = cam;
+  Color c = lowest ? lowest->backgroundColor : Color::black();
+  c.a = 1.0f;
+  return c;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+               std::string& error) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::filesystem::path temp = path;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "can't open " + temp.string();
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      error = "can't write " + temp.string();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "can't replace " + path.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(UiRendererSettings settings)
+    : fonts_(std::make_unique<detail::FontLibrary>(detail::FontFiles{
+          .regular = std::move(settings.font_path),
+          .bold = std::move(settings.bold_font_path),
+          .italic = std::move(settings.italic_font_path),
+          .bold_italic = std::move(settings.bold_italic_font_path),
+      })) {}
+
+UiRenderer::~UiRenderer() = default;
+
+std::shared_ptr<Texture2D> UiRenderer::Render() {
+  Canvas::ForceUpdateCanvases();
+  detail::Raster raster(Screen::width(), Screen::height(), ClearColor());
+  const detail::PixelBox screen = raster.bounds();
+
+  for (const detail::DrawnGraphic& entry : detail::BuildDrawOrder()) {
+    const Graphic& graphic = *entry.graphic;
+    if (!graphic.rectTransform() || detail::IsHiddenMaskGraphic(graphic)) continue;
+    const Camera* cam = entry.canvas->eventCamera();
+    const detail::PixelBox clip = detail::ClipFor(graphic, cam, screen);
+    if (clip.empty()) continue;
+
+    detail::PaintOutcome outcome;
+    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+      Color tint = graphic.rendererColor();
+      tint.a *= CanvasGroup::InheritedAlpha(graphic.transform());
+      if (tint.a > 0.0f) detail::PaintText(raster, clip, *text, cam, tint, *fonts_);
+      continue;
+    }
+    const Color color = graphic.drawColor();
+    if (color.a <= 0.0f) continue;
+    if (const auto* image = dynamic_cast<const Image*>(&graphic))
+      outcome = detail::PaintImage(raster, clip, *image, cam, color);
+    else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic))
+      outcome = detail::PaintRawImage(raster, clip, *raw, cam, color);
+    else
+      detail::PaintQuad(raster, clip, graphic, cam, color);
+
+    if (outcome.unreadable && warned_textures_.insert(outcome.unreadable->GetInstanceID()).second)
+      Debug::LogWarning("UiRenderer: texture '" + outcome.unreadable->name() + "' of " +
+                        graphic.gameObject()->name() + " keeps no pixels (not readable); it is not drawn");
+  }
+
+  auto texture = std::make_shared<Texture2D>(raster.width(), raster.height());
+  texture->SetPixels32(raster.pixels());
+  texture->Apply(false);
+  return texture;
+}
+
+bool UiRenderer::SaveScreenshot(const std::string& path) {
+  const std::vector<std::uint8_t> png = Render()->EncodeToPNG();
+  std::string error = png.empty() ? "the picture could not be encoded" : "";
+  if (error.empty() && WriteFile(path, png, error)) return true;
+  Debug::LogError("UiRenderer: screenshot " + path + " not saved: " + error);
+  return false;
+}
+
+}  // namespace engine

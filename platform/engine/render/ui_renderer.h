@@ -1,0 +1,68 @@
+#pragma once
+// A software renderer of the UI: draws what the screen shows into an image, for screenshots of the
+// lobby and for tests that look at pixels.
+//
+// A frame is the screen's size (`Screen`). It starts filled with the background colour of the
+// lowest-depth enabled camera whatever its clear flags (black without a camera), made opaque: a screen has
+// no transparency. Then every graphic under an enabled root canvas of the loaded scenes is drawn back
+// to front in the UI's own drawing order (canvas.h: cameras by depth, overlays last, then sorting
+// layer, sorting order and hierarchy), the order raycasts use, so what is seen on top is what a tap
+// hits. Each graphic is blended source-over in its draw colour (colour, selectable tint and the alpha
+// of the canvas groups above), clipped to the screen, its camera's viewport and every enabled
+// RectMask2D and Mask above it (a mask clips by its rectangle, not by its sprite's shape; a mask
+// hiding its graphic hides it here too).
+//
+// Images draw their sprite (nearest or bilinear by the texture's filter mode; Simple, Sliced, Tiled and
+// Filled with every fill method) or a plain colour; raw images their texture through `uvRect`; text
+// is laid out with the fonts below at its size times the pixels one canvas unit covers (the canvas
+// scale factor for unscaled UI), with wrapping, truncation, alignment, best fit and the rich-text
+// markup; any other graphic fills its rectangle. Rotation is not drawn: each rectangle is drawn as the
+// axis-aligned box around its corners on the screen (mirroring is kept). Everything is drawn in one
+// Render call on the main thread; nothing is kept between frames but the loaded fonts
+// and their glyphs.
+//
+// Faults end in a usable picture and a log line: without the regular font file one error is logged
+// and text is left out; a texture whose pixels were dropped (non-readable) is skipped with a warning.
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace engine {
+
+class Texture2D;
+namespace detail {
+class FontLibrary;
+}  // namespace detail
+
+struct UiRendererSettings {
+  // DejaVu Sans, from Debian's fonts-dejavu-core. Every text is drawn in these faces whatever font it
+  // names; the styled faces are optional (the regular one stands in).
+  std::string font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string bold_font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::string italic_font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+  std::string bold_italic_font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
+};
+
+class UiRenderer {
+ public:
+  explicit UiRenderer(UiRendererSettings settings = {});
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // The UI as it stands now (canvases are laid out first), as a new readable RGBA32 texture of the
+  // screen's size, bottom row first. Main thread.
+  std::shared_ptr<Texture2D> Render();
+
+  // Renders and writes the picture as a PNG file at `path`, creating missing folders; an existing file
+  // is replaced whole (written beside it, then renamed). False with a logged error when the file can't
+  // be written.
+  bool SaveScreenshot(const std::string& path);
+
+ private:
+  std::unique_ptr<detail::FontLibrary> fonts_;
+  // Non-readable textures already warned about, by instance id: one line each, not one per frame.
+  std::unordered_set<int> warned_textures_;
+};
+
+}  // namespace engine
