@@ -1,0 +1,85 @@
+#pragma once
+// The parents' area rules over the simulated host, as start-up wires them: the packaged settings, the
+// bridge slots, the host's default replies, a wall clock the test sets, and the lobby services the rules
+// read (environment, A/B policies, app version) back at their start state.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/AppNativeCommunicator.h"
+#include "bridge/AppNativeSlots.h"
+#include "framework/FrameworkSlots.h"
+#include "framework/SingletonManager.h"
+#include "lobby/ABTestManager.h"
+#include "lobby/AppRunningEnvironment.h"
+#include "lobby/BridgeSlots.h"
+#include "lobby/ConfigVersion.h"
+#include "parents/detail/UtcClock.h"
+#include "platform/engine/settings.h"
+#include "platform/host/responder.h"
+#include "tests/common/host_fixture.h"
+
+namespace parents_test {
+
+// 2024-03-10 10:00:00 UTC.
+inline constexpr std::int64_t kMorning = 1710064800;
+inline constexpr std::int64_t kHour = 3600;
+inline constexpr std::int64_t kDay = 86400;
+
+class ParentsTest : public testing_support::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    ASSERT_TRUE(engine::Settings::LoadPackaged());
+    ResetServices();
+    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    NV::GameLobby::ConnectBridgeSlots();
+    NV::GameLobby::Config::Version::app_version = NV::GameLobby::Config::Version::kBuildVersion;
+    now_ = kMorning;
+    NV::GameLobby::detail::UtcClock::SetSource([this] { return now_; });
+  }
+  void TearDown() override {
+    NV::GameLobby::detail::UtcClock::SetSource(nullptr);
+    NV::GameLobby::Config::Version::app_version = NV::GameLobby::Config::Version::kBuildVersion;
+    ResetServices();
+    engine::Settings::Clear();
+    HostTest::TearDown();
+  }
+
+  // The wall clock (Unix seconds, UTC) the rules read.
+  std::int64_t now_ = kMorning;
+
+  // Answers `message` with {"value": valueJson} and no block.
+  void AnswerValue(const std::string& message, const std::string& valueJson) {
+    host().SetResponder(message, [valueJson](host::SimulatedHost&, const host::HostCall&) {
+      return host::Reply{.sync = host::ValueReply(valueJson)};
+    });
+  }
+  // The host gives no reply at all to `message`.
+  void AnswerNothing(const std::string& message) {
+    host().SetResponder(message, [](host::SimulatedHost&, const host::HostCall&) { return host::Reply{}; });
+  }
+  void SetReview(int status) { AnswerValue("user_status", std::to_string(status)); }
+  // The A/B policy of `code` as the host delivered it.
+  static void SetPolicy(const std::string& code, const std::string& policy) {
+    nlohmann::json entries = NV::GameLobby::ABTestManager::abConfig.value_or(nlohmann::json::array());
+    entries.push_back({{"code", code}, {"resource", ""}, {"policy_id", policy}});
+    NV::GameLobby::ABTestManager::abConfig = entries;
+  }
+  // The host's environment record, members not given left empty.
+  static void SetEnvironment(const nlohmann::json& record) {
+    NV::GameLobby::AppRunningEnvironment::SetData(record);
+  }
+
+ private:
+  static void ResetServices() {
+    NV::Third::Native::AppNativeSlots::Clear();
+    RLFramework::FrameworkSlots::Clear();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    NV::GameLobby::ABTestManager::Reset();
+    NV::GameLobby::AppRunningEnvironment::Reset();
+  }
+};
+
+}  // namespace parents_test
