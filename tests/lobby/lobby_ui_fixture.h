@@ -1,0 +1,93 @@
+#pragma once
+// The lobby's UI as start-up wires it, over the simulated host: the framework's slots connected to the
+// screen configuration and the notification centre, the lobby's types registered, the UI root built,
+// and taps injected at the screen position of a UI element.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/FrameworkSlots.h"
+#include "framework/SingletonManager.h"
+#include "framework/StaticUtil.h"
+#include "framework/UGUIFactory.h"
+#include "framework/UILayerBase.h"
+#include "framework/UIManager.h"
+#include "lobby/FrameworkConnect.h"
+#include "lobby/GeneralToastUI.h"
+#include "lobby/LobbyTypes.h"
+#include "lobby/SoundManager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/input.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "tests/common/host_fixture.h"
+
+namespace lobby_ui_testing {
+
+class LobbyUITest : public testing_support::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    BeforeUI();
+    NV::GameLobby::ConnectFrameworkSlots();
+    NV::GameLobby::RegisterLobbyTypes();
+    RLFramework::UIManager::Instance().Init(std::make_unique<RLFramework::UGUIFactory>(), true);
+    Step();
+  }
+
+  void TearDown() override {
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    RLFramework::FrameworkSlots::Clear();
+    NV::GameLobby::GeneralToastUI::openToastUI = nullptr;
+    HostTest::TearDown();
+  }
+
+  // Runs on the fresh engine before the UI root is built (the screen, host responders).
+  virtual void BeforeUI() {}
+
+  // The screen point at the centre of the element `path` below `root`.
+  engine::Vector2 CentreOf(engine::GameObject* root, const std::string& path) {
+    engine::Transform* t = root->transform()->Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    if (t == nullptr) return {};
+    const engine::Rect r = RLFramework::StaticUtil::RectTransToScreenPos(
+        static_cast<engine::RectTransform*>(t), RLFramework::UIManager::Instance().UICamera());
+    return r.center();
+  }
+  // A touch down and up at the element's centre, one frame each, `seconds` apart.
+  void Tap(engine::GameObject* root, const std::string& path, double seconds = 0.02) {
+    const engine::Vector2 at = CentreOf(root, path);
+    engine::Input::BeginTouch(0, at);
+    Step(seconds);
+    engine::Input::EndTouch(0);
+    Step(seconds);
+  }
+  // Frames of `seconds` each until `seconds_total` have passed.
+  void Run(double seconds_total, double seconds = 0.05) {
+    for (double t = 0; t < seconds_total; t += seconds) Step(seconds);
+  }
+
+  std::vector<RLFramework::IUIPanel*> BaseStack() {
+    auto* root = RLFramework::UIManager::Instance().UIRoot();
+    auto* layer = static_cast<RLFramework::UGUIRoot*>(root)->GetLayer(RLFramework::EUILayer::Base);
+    return static_cast<RLFramework::UILayerBase*>(layer)->Panels();
+  }
+  // The names of the sounds started so far, in order.
+  std::vector<std::string>& SoundsStarted() {
+    if (!listening_) {
+      NV::GameLobby::SoundManager::Instance().OnSoundPlayBegin.Subscribe(
+          [this](const std::string& name) { sounds_.push_back(name); });
+      listening_ = true;
+    }
+    return sounds_;
+  }
+
+ private:
+  std::vector<std::string> sounds_;
+  bool listening_ = false;
+};
+
+}  // namespace lobby_ui_testing
