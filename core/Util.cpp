@@ -9,6 +9,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/engine/file_replace.h"
 #include "platform/engine/application.h"
 #include "platform/engine/web/web_request.h"
 
@@ -52,32 +53,10 @@ std::optional<std::string> ReadWhole(const std::string& fileName) {
 }
 
 bool WriteWhole(const std::string& fileName, const char* data, std::size_t size) {
-  try {
-    const fs::path target(fileName);
-    if (target.filename().empty()) return false;
-    std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    if (ec) return false;
-    fs::path temp = target;
-    temp += ".save-" + std::to_string(::getpid());
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(data, static_cast<std::streamsize>(size));
-      out.close();
-      if (!out) {
-        fs::remove(temp, ec);
-        return false;
-      }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-      fs::remove(temp, ec);
-      return false;
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  const fs::path target(fileName);
+  if (target.filename().empty()) return false;
+  return engine::ReplaceFileContents(target, std::string_view(data, size), nullptr,
+                                     ".save-" + std::to_string(::getpid()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/engine/player_prefs.h"
 
+#include "platform/engine/file_replace.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -147,45 +149,11 @@ void Load(PrefsState& s) {
                   aside.string() + ", starting with no preferences");
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Temporary file, flushed, renamed over the old one, folder flushed: the path always names a whole file.
-bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& why) {
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  fs::path tmp = file;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return why = std::strerror(errno), false;
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const int err = errno;
-  if (::close(fd) != 0 || !written || ::rename(tmp.c_str(), file.c_str()) != 0) {
-    why = std::strerror(written ? errno : err);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 bool Write(PrefsState& s) {
   // Nothing to write, or preferences of a torn-down engine that were never read for the new one.
   if (!s.dirty || s.file.empty()) return true;
   std::string why;
-  if (!ReplaceFile(s.file, ToJson(s.values).dump(), why)) {
+  if (!ReplaceFileContents(s.file, ToJson(s.values).dump(), &why)) {
     Debug::LogError("[PlayerPrefs] " + s.file.string() + ": cannot write the preferences (" + why + ")");
     return false;
   }

@@ -1,5 +1,7 @@
 #include "platform/engine/bundle/bundle_writer.h"
 
+#include "platform/engine/file_replace.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -75,28 +77,8 @@ std::string BundleWriter::Build() const {
 }
 
 bool BundleWriter::WriteToFile(const std::filesystem::path& file, std::string* error) const {
-  namespace fs = std::filesystem;
-  const std::string bytes = Build();
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return Refuse(error, "can't write " + temp.string());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return Refuse(error, "can't write " + temp.string());
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return Refuse(error, "can't replace " + file.string() + ": " + ec.message());
-  }
+  std::string why;
+  if (!ReplaceFileContents(file, Build(), &why)) return Refuse(error, "can't replace " + file.string() + ": " + why);
   return true;
 }
 

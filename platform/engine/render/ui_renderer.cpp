@@ -1,5 +1,7 @@
 #include "platform/engine/render/ui_renderer.h"
 
+#include "platform/engine/file_replace.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -37,28 +39,10 @@ Color ClearColor() {
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                std::string& error) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::filesystem::path temp = path;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "can't open " + temp.string();
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      error = "can't write " + temp.string();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "can't replace " + path.string() + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
+  std::string why;
+  if (!ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                           &why, ".part")) {
+    error = "can't replace " + path.string() + ": " + why;
     return false;
   }
   return true;
