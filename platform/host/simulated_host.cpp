@@ -1,23 +1,75 @@
 #include "platform/host/simulated_host.h"
 
+#include <cctype>
 #include <exception>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
 #include "platform/host/default_replies.h"
+#include "platform/host/detail/app_folders.h"
+#include "platform/host/detail/downloader.h"
+#include "platform/host/detail/file_messages.h"
 #include "platform/host/detail/host_threads.h"
+#include "platform/host/detail/server_requests.h"
 #include "platform/host/key_messages.h"
 
 namespace host {
+namespace {
+
+// The lane of the host's own deliveries (download reports among them), and the one server requests
+// wait on, so that a slow server never holds up a report.
+constexpr int kDeliveryLane = 0;
+constexpr int kServerLane = 1;
+
+bool IsDownloadMessage(std::string_view message) {
+  return message == "add_simple_download_task" || message == "add_download_task_for_url" ||
+         message == "clear_download_task_for_url" || message == "clear_all_download_tasks";
+}
+
+std::string TextParam(const nlohmann::json& params, std::size_t index) {
+  if (!params.is_array() || index >= params.size() || !params[index].is_string()) return {};
+  return params[index].get<std::string>();
+}
+
+// A name for the full downloader's file: the URL's last segment in the safe alphabet, after a number
+// that keeps two downloads of one URL apart.
+std::string DownloadFileName(std::uint64_t number, const std::string& url) {
+  std::string tail = url.substr(0, url.find_first_of("?#"));
+  tail = tail.substr(tail.find_last_of('/') == std::string::npos ? 0 : tail.find_last_of('/') + 1);
+  std::string name;
+  for (char c : tail)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-') name.push_back(c);
+  if (name.empty() || name == "." || name == "..") name = "download";
+  return std::to_string(number) + "-" + name;
+}
+
+}  // namespace
 
 SimulatedHost::SimulatedHost(SimulatedHostOptions options) : delivery_(options.delivery) {
   threads_ = std::make_unique<detail::HostThreads>(options.host_threads, [this](const std::string& what) {
     failures_.fetch_add(1);
     engine::Debug::LogError("[SimulatedHost] host thread work failed: " + what);
   });
+  server_ = std::make_unique<detail::ServerRequests>(options.server_timeout_seconds);
+  server_->SetBaseUrl(options.server_base_url);
+  downloader_ = std::make_unique<detail::Downloader>(
+      [this](std::shared_ptr<detail::ReportGate> gate, DownloadReport report) {
+        RunOnHostThread([this, gate = std::move(gate),
+                         report = std::move(report)] { gate->Pass([&] { SendDownloadReport(report); }); },
+                        kDeliveryLane);
+      },
+      detail::DownloaderOptions{.stall_seconds = options.download_stall_seconds});
+  files_ = std::make_unique<detail::FileMessages>(
+      [this](const std::filesystem::path& from) { return downloader_->IsMoveRefused(from); });
 }
 
 SimulatedHost::~SimulatedHost() {
-  // Joined before the members its work reads go.
+  // Requests in flight end at once; transfers stop without a word; then the threads their work posts to
+  // are joined, before the members that work reads go.
+  server_->Stop();
+  downloader_.reset();
   threads_.reset();
 }
 
@@ -31,7 +83,13 @@ std::string SimulatedHost::on_message(const std::string& message, const std::str
   const HostCall call{message, paramStr, blockID};
   Reply reply;
   try {
-    reply = responder ? responder(*this, call) : DefaultReply(message, paramStr);
+    if (responder) {
+      reply = responder(*this, call);
+    } else if (std::optional<Reply> served = Serve(call)) {
+      reply = std::move(*served);
+    } else {
+      reply = DefaultReply(message, paramStr);
+    }
   } catch (...) {
     Record(call, "", true);
     throw;
@@ -121,6 +179,94 @@ void SimulatedHost::Flush() {
 
 bool SimulatedHost::IsHostThread() const {
   return threads_->IsOwnThread();
+}
+
+void SimulatedHost::SetServerBaseUrl(std::string url) {
+  server_->SetBaseUrl(std::move(url));
+}
+
+std::string SimulatedHost::serverBaseUrl() const {
+  return server_->baseUrl();
+}
+
+void SimulatedHost::SetDownloadFaults(const std::string& url, DownloadFaults faults) {
+  downloader_->SetFaults(url, std::move(faults));
+}
+
+void SimulatedHost::SetDownloadFaultsForAll(DownloadFaults faults) {
+  downloader_->SetFaultsForAll(std::move(faults));
+}
+
+void SimulatedHost::ClearDownloadFaults() {
+  downloader_->ClearFaults();
+}
+
+void SimulatedHost::SetRefuseMoves(bool refuse) {
+  files_->SetRefuseMoves(refuse);
+}
+
+int SimulatedHost::downloadTaskCount() const {
+  return downloader_->TaskCount();
+}
+
+bool SimulatedHost::WaitForDownloads(double max_seconds) {
+  const bool settled = downloader_->WaitUntilSettled(max_seconds);
+  Flush();
+  return settled;
+}
+
+std::optional<Reply> SimulatedHost::Serve(const HostCall& call) {
+  if (IsDownloadMessage(call.message)) return ServeDownload(call);
+  if (detail::FileMessages::Handles(call.message)) return files_->Handle(call);
+  if (detail::ServerRequests::Handles(call.message)) {
+    // Without a block there is nobody to answer, so nothing is asked of the server.
+    if (!call.blockID.empty()) {
+      RunOnHostThread(
+          [this, call] { DeliverBlockReply(call.blockID, server_->Forward(call.message, call.paramStr)); },
+          kServerLane);
+    }
+    return Reply{};
+  }
+  return std::nullopt;
+}
+
+Reply SimulatedHost::ServeDownload(const HostCall& call) {
+  const nlohmann::json params = nlohmann::json::parse(call.paramStr, nullptr, false);
+  if (call.message == "clear_all_download_tasks") {
+    downloader_->ClearAll();
+    return {};
+  }
+  const std::string url = TextParam(params, 0);
+  if (url.empty()) {
+    engine::Debug::LogWarning("[SimulatedHost] " + call.message + " without a URL: " + call.paramStr);
+    return {};
+  }
+  if (call.message == "clear_download_task_for_url") {
+    downloader_->Clear(url);
+    return {};
+  }
+  const detail::AppFolders folders = detail::AppFolders::Current();
+  if (call.message == "add_simple_download_task") {
+    const std::string destination = TextParam(params, 1);
+    const std::optional<std::filesystem::path> file = folders.Confine(destination, detail::Access::kWrite);
+    if (!file) {
+      engine::Debug::LogWarning("[SimulatedHost] download refused, outside the app's writable folders: \"" +
+                                destination + "\"");
+      downloader_->Refuse(url, kDownloadErrorRefusedPath, "the destination is outside the app's folders");
+      return {};
+    }
+    downloader_->Add(url, *file, destination, true);
+    return {};
+  }
+  // The full downloader keeps its files in a place of its own until the lobby moves them.
+  if (folders.temporary.empty()) {
+    downloader_->Refuse(url, kDownloadErrorFile, "the host has no folder for downloads");
+    return {};
+  }
+  const std::filesystem::path file =
+      folders.temporary / kDownloadFolder / DownloadFileName(download_files_.fetch_add(1) + 1, url);
+  downloader_->Add(url, file, file.string(), false);
+  return {};
 }
 
 std::vector<CallRecord> SimulatedHost::calls() const {

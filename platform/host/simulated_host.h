@@ -3,9 +3,19 @@
 // this machine, and every test.
 //
 // It answers each call from a table of responders (a test sets its own per message; without one the
-// host's default reply for the message), keeps a log of every call, and delivers block replies, host
-// messages and download reports to the lobby's listener either on the thread that causes them or from
-// its own threads, as a real host does. Key messages are passed through but masked in the log.
+// host's own service for the message, else its default reply), keeps a log of every call, and delivers
+// block replies, host messages and download reports to the lobby's listener either on the thread that
+// causes them or from its own threads, as a real host does. Key messages are passed through but masked
+// in the log.
+//
+// The host's own services:
+// - downloads ("add_simple_download_task", "add_download_task_for_url", "clear_download_task_for_url",
+//   "clear_all_download_tasks") over its own transfer thread, with fault switches (`DownloadFaults`);
+//   reports always come from the host's threads (lane 0);
+// - file operations ("move_file_to", "create_folder", "get_file_md5", "is_have_file_in_android_assets",
+//   "file_in_android_assets_md5") confined to the app's folders;
+// - server requests ("get_api", "post_api") forwarded over HTTP to the content server's base URL, the
+//   reply envelope delivered through the call's block from a host thread (lane 1).
 //
 // Threads: `on_message`, `application_report_log` and `register_listener` are the lobby's calls (main
 // thread). Everything else may be called from any thread unless its comment says otherwise.
@@ -15,20 +25,25 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/host/download_faults.h"
 #include "platform/host/native_bridge.h"
 #include "platform/host/responder.h"
 
 namespace host {
 
 namespace detail {
+class Downloader;
+class FileMessages;
 class HostThreads;
-}
+class ServerRequests;
+}  // namespace detail
 
 // Where the host delivers to the lobby's listener.
 enum class DeliveryThread {
@@ -44,6 +59,13 @@ struct SimulatedHostOptions {
   DeliveryThread delivery = DeliveryThread::kHost;
   // The host's own threads ("lanes"), at least 1. Lane 0 carries the host's own deliveries.
   int host_threads = 2;
+  // Where server requests go: the content server's "http://127.0.0.1:<port>"; "" for none (every request
+  // then fails with `kServerErrorNoServer`).
+  std::string server_base_url{};
+  // A server request that has no complete answer after this long fails as unreachable.
+  double server_timeout_seconds = 30.0;
+  // A download that receives nothing for this long fails.
+  double download_stall_seconds = 60.0;
 };
 
 // One entry of the call log.
@@ -69,7 +91,8 @@ struct DownloadReport {
 class SimulatedHost final : public NativeCommunicatorForAndroid {
  public:
   explicit SimulatedHost(SimulatedHostOptions options = {});
-  // Finishes the host-thread work already queued, then joins the host's threads.
+  // Stops every download without a report and ends server requests in flight, finishes the host-thread
+  // work already queued, then joins the host's threads.
   ~SimulatedHost() override;
   SimulatedHost(const SimulatedHost&) = delete;
   SimulatedHost& operator=(const SimulatedHost&) = delete;
@@ -114,6 +137,27 @@ class SimulatedHost final : public NativeCommunicatorForAndroid {
   // True on one of this host's own threads.
   bool IsHostThread() const;
 
+  // Server requests. `url` as in `SimulatedHostOptions::server_base_url`.
+  void SetServerBaseUrl(std::string url);
+  std::string serverBaseUrl() const;
+
+  // Download faults for one URL (taking precedence over the faults for all) or for every transfer. A
+  // task reads them when it is added, except `pause`, which it follows while it runs.
+  void SetDownloadFaults(const std::string& url, DownloadFaults faults);
+  void SetDownloadFaultsForAll(DownloadFaults faults);
+  void ClearDownloadFaults();
+  // While set, every "move_file_to" answers false.
+  void SetRefuseMoves(bool refuse);
+  // Download tasks that have neither finished, failed nor been cleared.
+  int downloadTaskCount() const;
+  // Waits until every download task has ended or is held by a fault (silence, pause), then for the host
+  // threads to deliver what they have (`Flush`); false when the tasks did not settle in time. Never from
+  // a host thread.
+  bool WaitForDownloads(double max_seconds = 10.0);
+  // The folder, inside the app's temporary folder, where the full downloader keeps finished files
+  // until the lobby moves them.
+  static constexpr std::string_view kDownloadFolder = "SimulatedHostDownloads";
+
   // The call log, in call order.
   std::vector<CallRecord> calls() const;
   std::vector<CallRecord> CallsTo(std::string_view message) const;
@@ -127,6 +171,9 @@ class SimulatedHost final : public NativeCommunicatorForAndroid {
   int droppedDeliveries() const { return dropped_.load(); }
 
  private:
+  // The host's own service for the call, when it has one.
+  std::optional<Reply> Serve(const HostCall& call);
+  Reply ServeDownload(const HostCall& call);
   void Deliver(std::function<void(NativeCommunicatorForAndroidListener&)> delivery);
   void DeliverBlockReply(const std::string& blockID, const std::string& paramStr);
   std::shared_ptr<NativeCommunicatorForAndroidListener> Listener() const;
@@ -143,7 +190,12 @@ class SimulatedHost final : public NativeCommunicatorForAndroid {
   std::vector<std::string> report_lines_;
   bool hold_block_replies_ = false;
   std::vector<std::pair<std::string, std::string>> held_block_replies_;
+  std::atomic<std::uint64_t> download_files_{0};
 
+  // The services stop before the threads their work runs on.
+  std::unique_ptr<detail::ServerRequests> server_;
+  std::unique_ptr<detail::FileMessages> files_;
+  std::unique_ptr<detail::Downloader> downloader_;
   // Last: joined first, while everything its work touches still exists.
   std::unique_ptr<detail::HostThreads> threads_;
 };

@@ -1,0 +1,237 @@
+#include "platform/host/content_server.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/engine/log.h"
+#include "platform/engine/safe_path.h"
+#include "platform/host/detail/app_folders.h"
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough threads for the lobby's fifteen transfers at once and its server requests beside them.
+constexpr std::size_t kServerThreads = 24;
+
+const char* ContentType(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext == ".json") return "application/json";
+  if (ext == ".zip") return "application/zip";
+  if (ext == ".png") return "image/png";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".txt") return "text/plain";
+  if (ext == ".html") return "text/html";
+  return "application/octet-stream";
+}
+
+std::optional<std::string> ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+struct ContentServer::Impl {
+  ContentServerOptions options;
+
+  std::mutex lifecycle;  // Start and Stop
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+  fs::path root;  // the folder, resolved at start
+  std::atomic<int> port{0};
+  // The port requests are served on, known before the first request can arrive.
+  std::atomic<int> served_port{0};
+
+  mutable std::mutex seenMutex;
+  std::vector<ContentRequest> seen;
+
+  void Record(const httplib::Request& req, int status) {
+    std::lock_guard lock(seenMutex);
+    seen.push_back({.method = req.method, .path = req.path, .status = status});
+  }
+
+  // The file for `relative` under `base`, when it is a regular file that does not leave the folder.
+  std::optional<fs::path> Existing(const fs::path& base, const std::string& relative) const {
+    std::error_code ec;
+    const fs::path file = base / relative;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    return detail::AppFolders::ConfineTo(root, file);
+  }
+
+  void Serve(const httplib::Request& req, httplib::Response& res) {
+    const auto answer = [&](int status, std::string body, const char* type) {
+      res.status = status;
+      res.set_content(std::move(body), type);
+      Record(req, status);
+    };
+    const bool read = req.method == "GET" || req.method == "HEAD";
+    if (!read && req.method != "POST") return answer(405, "method not allowed", "text/plain");
+    const std::string relative = req.path.size() > 1 && req.path.front() == '/' ? req.path.substr(1) : "";
+    if (relative.empty()) return answer(404, "not found", "text/plain");
+    if (!engine::IsSafeRelativePath(relative)) {
+      engine::Debug::LogWarning("[ContentServer] refused path: " + req.path);
+      return answer(403, "forbidden", "text/plain");
+    }
+    std::optional<fs::path> file = Existing(root / "api", relative + ".json");
+    const bool api = file.has_value();
+    if (!file && read) file = Existing(root, relative);
+    if (!file) return answer(404, "not found", "text/plain");
+    std::optional<std::string> bytes = ReadWhole(*file);
+    if (!bytes) return answer(500, "cannot read", "text/plain");
+    if (api) RebaseAddresses(*bytes);
+    answer(200, std::move(*bytes), ContentType(*file));
+  }
+
+  // Points the answer's addresses at this server: every occurrence of the content's base becomes ours
+  // (not one that merely starts with it, such as a longer port number).
+  void RebaseAddresses(std::string& text) const {
+    const std::string& from = options.content_base_url;
+    const std::string to = "http://127.0.0.1:" + std::to_string(served_port.load());
+    if (from.empty() || from == to) return;
+    for (std::size_t at = text.find(from); at != std::string::npos;) {
+      const std::size_t end = at + from.size();
+      if (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+        at = text.find(from, end);
+        continue;
+      }
+      text.replace(at, from.size(), to);
+      at = text.find(from, at + to.size());
+    }
+  }
+
+  // Binds `wanted` (0: any free port); the bound port, or 0. A refused port is logged only when asked.
+  int Bind(httplib::Server& server, int wanted, bool log_refusal) const {
+    const int bound = wanted == 0 ? server.bind_to_any_port("127.0.0.1")
+                                  : (server.bind_to_port("127.0.0.1", wanted) ? wanted : -1);
+    if (bound > 0) return bound;
+    if (log_refusal) engine::Debug::LogError("[ContentServer] cannot bind 127.0.0.1");
+    return 0;
+  }
+};
+
+ContentServer::ContentServer(ContentServerOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+ContentServer::~ContentServer() {
+  Stop();
+}
+
+bool ContentServer::Start() {
+  return StartOn(impl_->options.port, /*fallback_to_any=*/false);
+}
+
+bool ContentServer::StartPreferring(int preferred) {
+  return StartOn(preferred, /*fallback_to_any=*/true);
+}
+
+bool ContentServer::StartOn(int wanted, bool fallback_to_any) {
+  std::lock_guard lock(impl_->lifecycle);
+  if (impl_->server) return true;
+  std::error_code ec;
+  if (!fs::is_directory(impl_->options.folder, ec)) {
+    engine::Debug::LogError("[ContentServer] not a folder: " + impl_->options.folder.string());
+    return false;
+  }
+  impl_->root = fs::canonical(impl_->options.folder, ec);
+  if (ec) {
+    engine::Debug::LogError("[ContentServer] cannot open the folder: " + impl_->options.folder.string());
+    return false;
+  }
+  auto server = std::make_unique<httplib::Server>();
+  server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+  // One request per connection: an idle kept-alive connection would hold one of the server's threads,
+  // and the server's stop, for its whole keep-alive time.
+  server->set_keep_alive_max_count(1);
+  // Address reuse lets a restarted server bind again at once; port sharing (the library's default) would
+  // let a second server bind a port that one already serves and take some of its requests.
+  server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
+  const auto serve = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+    impl->Serve(req, res);
+  };
+  server->Get(".*", serve);
+  server->Post(".*", serve);
+  server->Put(".*", serve);
+  server->Delete(".*", serve);
+  server->Patch(".*", serve);
+  int port = impl_->Bind(*server, wanted, /*log_refusal=*/!fallback_to_any || wanted == 0);
+  if (port == 0 && fallback_to_any && wanted != 0) port = impl_->Bind(*server, 0, /*log_refusal=*/true);
+  if (port == 0) return false;
+  impl_->served_port.store(port);
+  httplib::Server* raw = server.get();
+  impl_->thread = std::thread([raw] { raw->listen_after_bind(); });
+  // `stop` reaches only a server whose loop runs: wait for it, so that a quick Stop never leaves the
+  // thread blocked in accept.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!raw->is_running()) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      raw->stop();
+      impl_->thread.join();
+      engine::Debug::LogError("[ContentServer] the server did not start");
+      return false;
+    }
+    std::this_thread::yield();
+  }
+  impl_->server = std::move(server);
+  impl_->port.store(port);
+  return true;
+}
+
+void ContentServer::Stop() {
+  std::lock_guard lock(impl_->lifecycle);
+  if (!impl_->server) return;
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->server.reset();
+  impl_->port.store(0);
+}
+
+bool ContentServer::running() const {
+  return impl_->port.load() != 0;
+}
+
+int ContentServer::port() const {
+  return impl_->port.load();
+}
+
+std::string ContentServer::baseUrl() const {
+  const int p = port();
+  return p == 0 ? std::string() : "http://127.0.0.1:" + std::to_string(p);
+}
+
+std::string ContentServer::Url(std::string_view path) const {
+  const std::string base = baseUrl();
+  return base.empty() ? base : base + std::string(path);
+}
+
+std::vector<ContentRequest> ContentServer::requests() const {
+  std::lock_guard lock(impl_->seenMutex);
+  return impl_->seen;
+}
+
+int ContentServer::RequestCount(std::string_view path) const {
+  std::lock_guard lock(impl_->seenMutex);
+  int n = 0;
+  for (const ContentRequest& r : impl_->seen) n += r.path == path;
+  return n;
+}
+
+}  // namespace host

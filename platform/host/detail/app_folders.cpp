@@ -1,0 +1,121 @@
+#include "platform/host/detail/app_folders.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "platform/engine/application.h"
+
+namespace host::detail {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Absolute, without "." and "..", with the links of its existing part resolved.
+std::optional<fs::path> Resolve(const fs::path& path) {
+  if (path.empty() || !path.is_absolute()) return std::nullopt;
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(path, ec);
+  if (ec) return std::nullopt;
+  return resolved.lexically_normal();
+}
+
+bool IsInside(const fs::path& folder, const fs::path& path) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    // A trailing separator of the folder reads as an empty last element.
+    if (f->empty() && std::next(f) == folder.end()) return true;
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AppFolders AppFolders::Current() {
+  return {
+      .persistent = engine::Application::persistentDataPath(),
+      .temporary = engine::Application::temporaryCachePath(),
+      .packaged = engine::Application::streamingAssetsPath(),
+  };
+}
+
+std::optional<fs::path> AppFolders::ConfineTo(const fs::path& folder, const fs::path& path) {
+  if (folder.empty()) return std::nullopt;
+  const std::optional<fs::path> root = Resolve(folder);
+  const std::optional<fs::path> resolved = Resolve(path);
+  if (!root || !resolved || !IsInside(*root, *resolved)) return std::nullopt;
+  return resolved;
+}
+
+std::optional<fs::path> AppFolders::Confine(std::string_view path, Access access) const {
+  if (path.empty()) return std::nullopt;
+  const fs::path target{std::string(path)};
+  for (const fs::path* folder : {&persistent, &temporary}) {
+    if (auto inside = ConfineTo(*folder, target)) return inside;
+  }
+  if (access == Access::kRead) return ConfineTo(packaged, target);
+  return std::nullopt;
+}
+
+std::optional<std::string> FileMd5(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return std::nullopt;
+  std::array<char, 64 * 1024> buffer{};
+  while (in) {
+    in.read(buffer.data(), buffer.size());
+    const std::streamsize n = in.gcount();
+    if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1)
+      return std::nullopt;
+  }
+  if (in.bad()) return std::nullopt;
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1) return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text.push_back(kHex[digest[i] >> 4]);
+    text.push_back(kHex[digest[i] & 0xF]);
+  }
+  return text;
+}
+
+bool MoveFile(const fs::path& from, const fs::path& to, std::string* why) {
+  const auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(from, ec))) return fail("no file at the source");
+  if (fs::is_directory(to, ec)) return fail("the destination is a folder");
+  if (to.has_parent_path()) {
+    fs::create_directories(to.parent_path(), ec);
+    if (ec) return fail("cannot make the destination's folder: " + ec.message());
+  }
+  fs::rename(from, to, ec);
+  if (!ec) return true;
+  if (ec != std::errc::cross_device_link) return fail("cannot move: " + ec.message());
+  // Another file system: the copy is placed by a rename, so `to` never holds half a file.
+  fs::path staged = to;
+  staged += ".moving";
+  fs::copy_file(from, staged, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(staged, to, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    return fail("cannot copy across file systems: " + ec.message());
+  }
+  fs::remove(from, ec);
+  return true;
+}
+
+}  // namespace host::detail
