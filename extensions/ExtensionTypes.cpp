@@ -1,5 +1,7 @@
 #include "extensions/ExtensionTypes.h"
 
+#include "extensions/Coroutine_Runner.h"
+#include "extensions/DOTweenWatcher.h"
 #include "extensions/UIButtonExtension.h"
 #include "platform/engine/component_registry.h"
 
@@ -8,6 +10,8 @@ namespace NV::Third::Extension {
 void RegisterExtensionTypes() {
   // Document type name beside the C++ type.
   engine::ComponentRegistry::Register<UIButtonExtension>("UIButtonExtension");
+  engine::ComponentRegistry::Register<Coroutine_Runner>("Coroutine_Runner");
+  engine::ComponentRegistry::Register<DOTweenWatcher>("DOTweenWatcher");
 }
 
 }  // namespace NV::Third::Extension

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's static helpers: text forms of vectors, quaternions and rectangles, destroying in and
 // out of play, adding configured components, typed values from "Type:value" texts, finding a descendant
-// by name, overlap tests of UI rectangles, screen rectangles, dates through the host and shuffling.
+// by name, driving skeleton animations, overlap tests of UI rectangles, screen rectangles, dates through
+// the host and shuffling.
 //
 // Text forms: spaces are removed from the input first, the first match anywhere in the text counts, and
 // numbers are read as 32-bit floats ("(1, -2, 3.5)" is a 3-vector). A null text is `std::nullopt`.
@@ -29,6 +30,12 @@ class GameObject;
 class Object;
 class RectTransform;
 }  // namespace engine
+
+namespace skeleton {
+class SkeletonAnimation;
+class SkeletonGraphic;
+class SkeletonPlayer;
+}  // namespace skeleton
 
 namespace RLFramework {
 
@@ -90,6 +97,33 @@ class StaticUtil {
   // search in each child in order, depth first; null when none. A null `obj` or an empty `name` logs an
   // error and gives null.
   static engine::GameObject* FindGameObjectByName(engine::GameObject* obj, std::string_view name);
+
+  // Skeleton animations on track 0 (StaticUtilSpine.cpp). Every form takes a skeleton graphic or a
+  // skeleton animation alike; a null skeleton logs "SkeletonGraphic is null!" and does nothing else.
+  using SpineEndCallback = std::function<void()>;
+  // The skeleton-graphic form when `obj` has a skeleton graphic, else the skeleton-animation form when it
+  // has one, else nothing.
+  static void PlaySpineByGo(engine::GameObject* obj, std::string_view name, bool loop = false,
+                            SpineEndCallback endCB = nullptr, bool backplay = false);
+  // Plays `name` on track 0 at the skeleton's normal speed. `endCB` runs at most once: when the entry
+  // first completes (later loops call nothing), or at once when the skeleton has no animation `name`.
+  // With `backplay` the animation starts at its end and the skeleton's time runs backwards; `endCB` then
+  // runs once the play head is back at the animation's start. Nothing without an animation state.
+  static void PlaySpineBySkeletonGraphic(skeleton::SkeletonGraphic* skeleton, std::string_view name,
+                                         bool loop = false, SpineEndCallback endCB = nullptr,
+                                         bool backplay = false);
+  static void PlaySpineBySkeletonAnimation(skeleton::SkeletonAnimation* skeleton, std::string_view name,
+                                           bool loop = false, SpineEndCallback endCB = nullptr,
+                                           bool backplay = false);
+  // Shows the first frame of `name`, held: set on track 0 without looping, the entry's own time scale 0.
+  static void PlaySpinePauseOnFirstFrame(skeleton::SkeletonPlayer* skeleton, std::string_view name);
+  // Sets `name` on track 0 without looping and holds the skeleton (time scale 0), ready for the progress
+  // form below.
+  static void PlaySpineByProgress(skeleton::SkeletonPlayer* skeleton, std::string_view name);
+  // The current animation of track 0 plays on up to `progress` x its duration and stops there; the
+  // skeleton runs at normal speed again. False, with an error line, when track 0 has no current entry
+  // (nothing changes then).
+  static bool PlaySpineByProgress(skeleton::SkeletonPlayer* skeleton, float progress);
 
   // The host's formatting of `utcTime` (seconds) with `format` in the device's time zone.
   static std::string DateToString(double utcTime, const std::string& format);

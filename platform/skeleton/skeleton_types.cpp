@@ -8,6 +8,8 @@
 //   "SkeletonGraphic"     SkeletonGraphic
 #include "platform/skeleton/skeleton_types.h"
 
+#include "platform/skeleton/skeleton_drawing.h"
+
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -64,6 +66,7 @@ bool RegisterAll() {
                                                                    .decode = Decode});
   ok = engine::ComponentRegistry::Register<SkeletonAnimation>("SkeletonAnimation") && ok;
   ok = engine::ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic") && ok;
+  RegisterSkeletonDrawing();
   return ok;
 }
 

@@ -1,18 +1,18 @@
 #include "platform/engine/render/ui_renderer.h"
 
-#include "platform/engine/file_replace.h"
-
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "platform/engine/application.h"
+#include "platform/engine/file_replace.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/render/detail/font_library.h"
 #include "platform/engine/render/detail/image_painter.h"
+#include "platform/engine/render/detail/mesh_painter.h"
 #include "platform/engine/render/detail/raster.h"
 #include "platform/engine/render/detail/screen_geometry.h"
 #include "platform/engine/render/detail/text_painter.h"
@@ -23,7 +23,9 @@
 #include "platform/engine/ui/graphic.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/raw_image.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
+#include "platform/engine/ui/ui_gradient.h"
 
 namespace engine {
 namespace {
@@ -46,6 +48,12 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     return false;
   }
   return true;
+}
+
+// The enabled gradient effect on the graphic's object, or null.
+const UIGradient* GradientOf(const Graphic& graphic) {
+  const UIGradient* gradient = graphic.gameObject()->GetComponent<UIGradient>();
+  return gradient && gradient->isActiveAndEnabled() ? gradient : nullptr;
 }
 
 }  // namespace
@@ -81,12 +89,32 @@ std::shared_ptr<Texture2D> UiRenderer::Render() {
     }
     const Color color = graphic.drawColor();
     if (color.a <= 0.0f) continue;
-    if (const auto* image = dynamic_cast<const Image*>(&graphic))
-      outcome = detail::PaintImage(raster, clip, *image, cam, color);
-    else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic))
-      outcome = detail::PaintRawImage(raster, clip, *raw, cam, color);
-    else
-      detail::PaintQuad(raster, clip, graphic, cam, color);
+    const UiMeshReader* reader = FindUiMeshReader(graphic.TypeName());
+    if (reader) {
+      mesh_.clear();
+      (*reader)(graphic, mesh_);
+    }
+    // `scale` multiplies the graphic's colour: 1, or the gradient's colour of the rows painted.
+    auto paint = [&](const detail::PixelBox& box, Color scale) {
+      if (reader) {
+        detail::PaintMesh(raster, box, *graphic.rectTransform(), cam, mesh_, scale);
+      } else if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+        outcome = detail::PaintImage(raster, box, *image, cam, color * scale);
+      } else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+        outcome = detail::PaintRawImage(raster, box, *raw, cam, color * scale);
+      } else {
+        detail::PaintQuad(raster, box, graphic, cam, color * scale);
+      }
+    };
+    if (const UIGradient* gradient = GradientOf(graphic)) {
+      // One row at a time, each in the gradient's colour at that height of the rectangle.
+      const detail::ScreenQuad quad =
+          detail::ToScreen(*graphic.rectTransform(), graphic.rectTransform()->rect(), cam);
+      for (int y = clip.y0; y < clip.y1; ++y)
+        paint(detail::PixelBox{clip.x0, y, clip.x1, y + 1}, gradient->ColorAtHeight(quad.FractionY(y)));
+    } else {
+      paint(clip, Color::white());
+    }
 
     if (outcome.unreadable && warned_textures_.insert(outcome.unreadable->GetInstanceID()).second)
       Debug::LogWarning("UiRenderer: texture '" + outcome.unreadable->name() + "' of " +

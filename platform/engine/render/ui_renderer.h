@@ -16,16 +16,21 @@
 // Filled with every fill method) or a plain colour; raw images their texture through `uvRect`; text
 // is laid out with the fonts below at its size times the pixels one canvas unit covers (the canvas
 // scale factor for unscaled UI), with wrapping, truncation, alignment, best fit and the rich-text
-// markup; any other graphic fills its rectangle. Rotation is not drawn: each rectangle is drawn as the
-// axis-aligned box around its corners on the screen (mirroring is kept). Everything is drawn in one
-// Render call on the main thread; nothing is kept between frames but the loaded fonts
-// and their glyphs.
+// markup; a graphic with a mesh reader (ui_mesh.h) draws its quads, which keep their rotation; any
+// other graphic fills its rectangle. A graphic whose object carries an enabled UIGradient has its colour
+// multiplied, row by row, by the gradient's colour at that height of its rectangle. Rotation is not drawn:
+// each rectangle is drawn as the axis-aligned box around its corners on the screen (mirroring is kept).
+// Everything is drawn in one Render call on the main thread; nothing is kept between frames but the loaded
+// fonts and their glyphs.
 //
 // Faults end in a usable picture and a log line: without the regular font file one error is logged
 // and text is left out; a texture whose pixels were dropped (non-readable) is skipped with a warning.
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
+
+#include "platform/engine/render/ui_mesh.h"
 
 namespace engine {
 
@@ -63,6 +68,8 @@ class UiRenderer {
   std::unique_ptr<detail::FontLibrary> fonts_;
   // Non-readable textures already warned about, by instance id: one line each, not one per frame.
   std::unordered_set<int> warned_textures_;
+  // The quads of the mesh graphic being drawn, kept to reuse their storage.
+  std::vector<UiMeshQuad> mesh_;
 };
 
 }  // namespace engine

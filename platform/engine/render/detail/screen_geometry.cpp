@@ -50,6 +50,10 @@ ScreenQuad ToScreen(const Transform& t, const Rect& local, const Camera* cam) {
   return q;
 }
 
+Vector2 LocalToScreen(const Transform& t, Vector2 local, const Camera* cam) {
+  return ScreenPoint(t.localToWorldMatrix(), cam, local.x, local.y);
+}
+
 float PixelsPerUnit(const Transform& t, const Camera* cam, float fallback) {
   const Matrix4x4 m = t.localToWorldMatrix();
   const Vector2 d = ScreenPoint(m, cam, 0, 1) - ScreenPoint(m, cam, 0, 0);

@@ -6,6 +6,7 @@
 // a rotated element draws as its bounding box. A mirrored axis (a negative scale, or a half turn) is
 // kept, so content flips with it.
 #include "platform/engine/math/rect.h"
+#include "platform/engine/math/vector2.h"
 #include "platform/engine/render/detail/raster.h"
 
 namespace engine {
@@ -38,6 +39,9 @@ struct ScreenQuad {
 // `local` (a rectangle in `t`'s local space) on the screen through `cam` (null: an overlay canvas,
 // whose world units are pixels).
 ScreenQuad ToScreen(const Transform& t, const Rect& local, const Camera* cam);
+
+// A point of `t`'s local space on the screen through `cam` (null: overlay).
+Vector2 LocalToScreen(const Transform& t, Vector2 local, const Camera* cam);
 
 // Screen pixels per local unit of `t` along its y axis, for sizing text; `fallback` when `t` maps its
 // axis to nothing.

@@ -20,6 +20,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/engine/ui/toggle.h"
 #include "platform/engine/ui/toggle_group.h"
+#include "platform/engine/ui/ui_gradient.h"
 
 namespace engine::detail {
 
@@ -46,6 +47,7 @@ std::vector<ComponentType> UiComponentTypes() {
       ComponentRegistry::Describe<EventTrigger>("EventTrigger"),
       ComponentRegistry::Describe<EventSystem>("EventSystem"),
       ComponentRegistry::Describe<StandaloneInputModule>("StandaloneInputModule"),
+      ComponentRegistry::Describe<UIGradient>("UIGradient"),
   };
 }
 
