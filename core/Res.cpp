@@ -28,6 +28,16 @@ engine::Routine LoadBundleRoutine(std::string path, Res::BundleCallback funcOnLo
   if (funcOnLoaded) funcOnLoaded(request ? request->assetBundle() : nullptr);
 }
 
+// Puts the result of a typed load of `res` from `bundle` into the asset cache. A miss because the path
+// holds an asset of another type is not cached: a null there would hide that asset from every later load
+// of its own type until the cache is cleared. The caller still answers null; whatever the cache holds
+// for the path stays.
+void CacheLoaded(const engine::AssetBundle& bundle, const std::string& res, std::type_index type,
+                 const std::shared_ptr<engine::Object>& asset) {
+  if (!asset && type != typeid(engine::Object) && bundle.Contains(res)) return;
+  Res::afCache[res] = asset;
+}
+
 }  // namespace
 
 Res* Res::_GetInstance() {
@@ -121,7 +131,7 @@ std::shared_ptr<engine::Object> Res::LoadSingleTyped(const std::string& res, std
     return nullptr;
   }
   std::shared_ptr<engine::Object> asset = bundle->LoadAsset(res, type);
-  afCache[res] = asset;
+  CacheLoaded(*bundle, res, type, asset);
   return asset;
 }
 
@@ -150,7 +160,7 @@ void Res::LoadAsyncTyped(const std::string& res, std::type_index type, AssetCall
           return;
         }
         std::shared_ptr<engine::Object> asset = bundle->LoadAsset(res, type);
-        afCache[res] = asset;
+        CacheLoaded(*bundle, res, type, asset);
         abCache[name] = bundle;
         if (complete) complete(std::move(asset));
       },

@@ -8,9 +8,11 @@
 #include <mono/metadata/metadata.h>
 
 #include "platform/engine/log.h"
+#include "platform/engine/ui/event_data.h"
 #include "platform/interp/text.h"
 #include "script/ILInvoker.h"
 #include "script/ScriptDomain.h"
+#include "script/UIEventData.h"
 #include "script/detail/name_table.h"
 #include "script/detail/script_errors.h"
 
@@ -127,6 +129,73 @@ void ILBehaviourAdapter::Forward(ScriptCallback callback, std::span<const interp
 void ILBehaviourAdapter::ForwardObject(ScriptCallback callback, MonoObject* argument) {
   const std::array<interp::Arg, 1> args{interp::Arg::Object(argument)};
   Forward(callback, args);
+}
+
+void ILBehaviourAdapter::ForwardEvent(ScriptCallback callback, engine::BaseEventData& eventData) {
+  if (detached_) return;
+  if (!invoker_) {
+    if (!ILInstance()) return;
+    invoker_ = ILInvoker::GetTypeInvoker(*this);
+    if (!invoker_) return;
+  }
+  if (!domain_ || !invoker_->Find(callback)) return;
+  // The domain outlives the call (it is never cleared from inside script code); this component may not,
+  // when the handler destroys it.
+  ScriptDomain& domain = *domain_;
+  MonoObject* managed = UIEventData::ToManaged(domain, eventData);
+  if (!managed) return;
+  interp::GcHandle held = domain.interp().handles().Pin(managed);
+  ForwardObject(callback, managed);
+  UIEventData::CopyBack(domain, held.Target(), eventData);
+}
+
+void ILBehaviourAdapter::OnBeginDrag(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnBeginDrag, eventData);
+}
+void ILBehaviourAdapter::OnCancel(engine::BaseEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnCancel, eventData);
+}
+void ILBehaviourAdapter::OnDeselect(engine::BaseEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnDeselect, eventData);
+}
+void ILBehaviourAdapter::OnDrag(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnDrag, eventData);
+}
+void ILBehaviourAdapter::OnDrop(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnDrop, eventData);
+}
+void ILBehaviourAdapter::OnEndDrag(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnEndDrag, eventData);
+}
+void ILBehaviourAdapter::OnInitializePotentialDrag(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnInitializePotentialDrag, eventData);
+}
+void ILBehaviourAdapter::OnPointerClick(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnPointerClick, eventData);
+}
+void ILBehaviourAdapter::OnPointerDown(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnPointerDown, eventData);
+}
+void ILBehaviourAdapter::OnPointerEnter(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnPointerEnter, eventData);
+}
+void ILBehaviourAdapter::OnPointerExit(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnPointerExit, eventData);
+}
+void ILBehaviourAdapter::OnPointerUp(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnPointerUp, eventData);
+}
+void ILBehaviourAdapter::OnScroll(engine::PointerEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnScroll, eventData);
+}
+void ILBehaviourAdapter::OnSelect(engine::BaseEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnSelect, eventData);
+}
+void ILBehaviourAdapter::OnSubmit(engine::BaseEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnSubmit, eventData);
+}
+void ILBehaviourAdapter::OnUpdateSelected(engine::BaseEventData& eventData) {
+  ForwardEvent(ScriptCallback::OnUpdateSelected, eventData);
 }
 
 void ILBehaviourAdapter::ReportFailure(std::string_view callback, const interp::InvokeResult& failure) const {

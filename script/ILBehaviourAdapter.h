@@ -9,9 +9,15 @@
 // (Detach, when its domain goes) is final. "Awake" reaches a script object once; "OnEnable" and
 // "OnDisable" alternate, starting with "OnEnable".
 //
+// The adapter takes every UI event role of the engine's event system, so the event system delivers
+// pointer, drag, scroll, selection, submit and cancel events to every script component, which forwards
+// each with a managed copy of the event data (see UIEventData.h) when its script implements it. Like any
+// handler, a script component therefore stops an event bubbling past its object.
+//
 // Callbacks the engine does not raise yet (physics, rendering, particles, pointer over colliders,
-// animator, UI events) are plain methods here for the engine layers that will; their object arguments are
-// the managed event data (for example an Engine.PointerEventData).
+// animator, navigation moves) are plain methods here for the engine layers that will; their object
+// arguments are the managed objects (for example an Engine.AxisEventData). The UI events also have such a
+// form, taking managed event data made by the caller.
 //
 // Main thread only.
 #include <span>
@@ -23,6 +29,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/mono_behaviour.h"
+#include "platform/engine/ui/event_handlers.h"
 #include "platform/interp/gc_handle.h"
 #include "platform/interp/invoke.h"
 #include "script/AdaptorObject.h"
@@ -34,7 +41,24 @@ namespace NV::Plugin::IL {
 class ScriptDomain;
 class TypeInvoker;
 
-class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
+class ILBehaviourAdapter : public engine::MonoBehaviour,
+                           public AdaptorObject,
+                           public engine::IBeginDragHandler,
+                           public engine::ICancelHandler,
+                           public engine::IDeselectHandler,
+                           public engine::IDragHandler,
+                           public engine::IDropHandler,
+                           public engine::IEndDragHandler,
+                           public engine::IInitializePotentialDragHandler,
+                           public engine::IPointerClickHandler,
+                           public engine::IPointerDownHandler,
+                           public engine::IPointerEnterHandler,
+                           public engine::IPointerExitHandler,
+                           public engine::IPointerUpHandler,
+                           public engine::IScrollHandler,
+                           public engine::ISelectHandler,
+                           public engine::ISubmitHandler,
+                           public engine::IUpdateSelectedHandler {
  public:
   ILBehaviourAdapter() = default;
   // Bound to `instance`, a script object of `domain`.
@@ -102,7 +126,26 @@ class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
   void OnAnimatorMove() { Forward(ScriptCallback::OnAnimatorMove); }
   void OnAnimatorIK(int layer_index);
 
-  // ---- UI events; `event_data` is an Engine.PointerEventData, AxisEventData (OnMove) or BaseEventData.
+  // ---- UI events from the engine's event system.
+  void OnBeginDrag(engine::PointerEventData& eventData) override;
+  void OnCancel(engine::BaseEventData& eventData) override;
+  void OnDeselect(engine::BaseEventData& eventData) override;
+  void OnDrag(engine::PointerEventData& eventData) override;
+  void OnDrop(engine::PointerEventData& eventData) override;
+  void OnEndDrag(engine::PointerEventData& eventData) override;
+  void OnInitializePotentialDrag(engine::PointerEventData& eventData) override;
+  void OnPointerClick(engine::PointerEventData& eventData) override;
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+  void OnPointerEnter(engine::PointerEventData& eventData) override;
+  void OnPointerExit(engine::PointerEventData& eventData) override;
+  void OnPointerUp(engine::PointerEventData& eventData) override;
+  void OnScroll(engine::PointerEventData& eventData) override;
+  void OnSelect(engine::BaseEventData& eventData) override;
+  void OnSubmit(engine::BaseEventData& eventData) override;
+  void OnUpdateSelected(engine::BaseEventData& eventData) override;
+
+  // ---- UI events with managed event data; `event_data` is an Engine.PointerEventData, AxisEventData
+  // (OnMove) or BaseEventData.
   void OnBeginDrag(MonoObject* event_data) { ForwardObject(ScriptCallback::OnBeginDrag, event_data); }
   void OnDrag(MonoObject* event_data) { ForwardObject(ScriptCallback::OnDrag, event_data); }
   void OnEndDrag(MonoObject* event_data) { ForwardObject(ScriptCallback::OnEndDrag, event_data); }
@@ -186,6 +229,9 @@ class ILBehaviourAdapter : public engine::MonoBehaviour, public AdaptorObject {
 
  private:
   void ForwardObject(ScriptCallback callback, MonoObject* argument);
+  // Forwards an engine UI event with a managed copy of its data, made only when the script implements
+  // the callback; what the script changed goes back into `eventData`.
+  void ForwardEvent(ScriptCallback callback, engine::BaseEventData& eventData);
 
   ScriptDomain* domain_ = nullptr;
   interp::GcHandle instance_;

@@ -54,6 +54,10 @@ std::vector<std::string> ScriptBindings::Register(ScriptDomain& domain) {
       g_not_offered.push_back(std::move(name));
     }
   }
+  if (!g_not_offered.empty())
+    engine::Debug::LogWarning("[ILGlobal] this program offers no binding for " +
+                              std::to_string(g_not_offered.size()) + " internal calls of the script API (first: " +
+                              g_not_offered.front() + ")");
   g_verified = unbound.empty();
   return unbound;
 }

@@ -7,7 +7,10 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
 
+#include "platform/engine/math/color.h"
 #include "platform/engine/math/quaternion.h"
+#include "platform/engine/math/rect.h"
+#include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 
 namespace NV::Plugin::IL::icalls {
@@ -112,5 +115,34 @@ float TimeGetTimeScale();
 void TimeSetTimeScale(float value);
 float TimeGetFixedDeltaTime();
 void TimeSetFixedDeltaTime(float value);
+
+// Engine.UI.Graphic, Image, RawImage, Text, Selectable, Button; Engine.RectTransform (icalls_ui.cpp)
+void GraphicGetColor(std::int32_t id, engine::Color* out);
+void GraphicSetColor(std::int32_t id, const engine::Color* value);
+MonoBoolean GraphicGetRaycastTarget(std::int32_t id);
+void GraphicSetRaycastTarget(std::int32_t id, MonoBoolean value);
+void GraphicSetNativeSize(std::int32_t id);
+MonoObject* ImageGetSprite(std::int32_t id);
+void ImageSetSprite(std::int32_t id, std::int32_t sprite_id);
+float ImageGetFillAmount(std::int32_t id);
+void ImageSetFillAmount(std::int32_t id, float value);
+MonoObject* RawImageGetTexture(std::int32_t id);
+void RawImageSetTexture(std::int32_t id, std::int32_t texture_id);
+void RawImageGetUvRect(std::int32_t id, engine::Rect* out);
+void RawImageSetUvRect(std::int32_t id, const engine::Rect* value);
+MonoString* TextGetText(std::int32_t id);
+void TextSetText(std::int32_t id, MonoString* value);
+std::int32_t TextGetFontSize(std::int32_t id);
+void TextSetFontSize(std::int32_t id, std::int32_t value);
+MonoBoolean SelectableGetInteractable(std::int32_t id);
+void SelectableSetInteractable(std::int32_t id, MonoBoolean value);
+void ButtonAddListener(std::int32_t id, MonoObject* call);
+void ButtonRemoveListener(std::int32_t id, MonoObject* call);
+void ButtonRemoveAllListeners(std::int32_t id);
+std::int32_t ButtonGetListenerCount(std::int32_t id);
+void ButtonInvoke(std::int32_t id);
+void RectTransformGet(std::int32_t id, std::int32_t property, engine::Vector2* out);
+void RectTransformSet(std::int32_t id, std::int32_t property, const engine::Vector2* value);
+void RectTransformGetRect(std::int32_t id, engine::Rect* out);
 
 }  // namespace NV::Plugin::IL::icalls

@@ -7,6 +7,7 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mono_behaviour.h"
+#include "platform/engine/prefab.h"
 #include "platform/engine/transform.h"
 #include "platform/interp/invoke.h"
 #include "platform/interp/text.h"
@@ -74,6 +75,12 @@ MonoObject* ObjectInstantiate(std::int32_t id, std::int32_t parent_id, MonoBoole
   engine::Transform* parent = nullptr;
   if (IsTrue(has_parent) && parent_id != 0 && !(parent = Resolve<engine::Transform>(*d, parent_id, "parent")))
     return nullptr;
+  // A prefab loaded from a bundle reaches scripts as a GameObject; its copy is a new scene object.
+  if (auto* prefab = dynamic_cast<engine::Prefab*>(original)) {
+    engine::GameObject* copy =
+        engine::Instantiate(*prefab, parent, IsTrue(has_parent) ? IsTrue(world_position_stays) : true);
+    return copy ? d->objects().ToManaged(copy) : nullptr;
+  }
   auto* component = dynamic_cast<engine::Component*>(original);
   const engine::GameObject* source =
       component ? component->gameObject() : dynamic_cast<engine::GameObject*>(original);

@@ -210,12 +210,51 @@ const CallRow kCalls[] = {
     {{"Engine.Time::Internal_SetTimeScale", Bind<&icalls::TimeSetTimeScale>()}, G::Bindings},
     {{"Engine.Time::Internal_GetFixedDeltaTime", Bind<&icalls::TimeGetFixedDeltaTime>()}, G::Bindings},
     {{"Engine.Time::Internal_SetFixedDeltaTime", Bind<&icalls::TimeSetFixedDeltaTime>()}, G::Bindings},
+
+    {{"Engine.UI.Graphic::Internal_GetColor", Bind<&icalls::GraphicGetColor>()}, G::Bindings},
+    {{"Engine.UI.Graphic::Internal_SetColor", Bind<&icalls::GraphicSetColor>()}, G::Bindings},
+    {{"Engine.UI.Graphic::Internal_GetRaycastTarget", Bind<&icalls::GraphicGetRaycastTarget>()}, G::Bindings},
+    {{"Engine.UI.Graphic::Internal_SetRaycastTarget", Bind<&icalls::GraphicSetRaycastTarget>()}, G::Bindings},
+    {{"Engine.UI.Graphic::Internal_SetNativeSize", Bind<&icalls::GraphicSetNativeSize>()}, G::Bindings},
+    {{"Engine.UI.Image::Internal_GetSprite", Bind<&icalls::ImageGetSprite>()}, G::Bindings},
+    {{"Engine.UI.Image::Internal_SetSprite", Bind<&icalls::ImageSetSprite>()}, G::Bindings},
+    {{"Engine.UI.Image::Internal_GetFillAmount", Bind<&icalls::ImageGetFillAmount>()}, G::Bindings},
+    {{"Engine.UI.Image::Internal_SetFillAmount", Bind<&icalls::ImageSetFillAmount>()}, G::Bindings},
+    {{"Engine.UI.RawImage::Internal_GetTexture", Bind<&icalls::RawImageGetTexture>()}, G::Bindings},
+    {{"Engine.UI.RawImage::Internal_SetTexture", Bind<&icalls::RawImageSetTexture>()}, G::Bindings},
+    {{"Engine.UI.RawImage::Internal_GetUvRect", Bind<&icalls::RawImageGetUvRect>()}, G::Bindings},
+    {{"Engine.UI.RawImage::Internal_SetUvRect", Bind<&icalls::RawImageSetUvRect>()}, G::Bindings},
+    {{"Engine.UI.Text::Internal_GetText", Bind<&icalls::TextGetText>()}, G::Bindings},
+    {{"Engine.UI.Text::Internal_SetText", Bind<&icalls::TextSetText>()}, G::Bindings},
+    {{"Engine.UI.Text::Internal_GetFontSize", Bind<&icalls::TextGetFontSize>()}, G::Bindings},
+    {{"Engine.UI.Text::Internal_SetFontSize", Bind<&icalls::TextSetFontSize>()}, G::Bindings},
+    {{"Engine.UI.Selectable::Internal_GetInteractable", Bind<&icalls::SelectableGetInteractable>()},
+     G::Bindings},
+    {{"Engine.UI.Selectable::Internal_SetInteractable", Bind<&icalls::SelectableSetInteractable>()},
+     G::Bindings},
+    {{"Engine.UI.Button::Internal_AddListener", Bind<&icalls::ButtonAddListener>()}, G::Bindings},
+    {{"Engine.UI.Button::Internal_RemoveListener", Bind<&icalls::ButtonRemoveListener>()}, G::Bindings},
+    {{"Engine.UI.Button::Internal_RemoveAllListeners", Bind<&icalls::ButtonRemoveAllListeners>()},
+     G::Bindings},
+    {{"Engine.UI.Button::Internal_GetListenerCount", Bind<&icalls::ButtonGetListenerCount>()}, G::Bindings},
+    {{"Engine.UI.Button::Internal_Invoke", Bind<&icalls::ButtonInvoke>()}, G::Bindings},
+    {{"Engine.RectTransform::Internal_Get", Bind<&icalls::RectTransformGet>()}, G::Bindings},
+    {{"Engine.RectTransform::Internal_Set", Bind<&icalls::RectTransformSet>()}, G::Bindings},
+    {{"Engine.RectTransform::Internal_GetRect", Bind<&icalls::RectTransformGetRect>()}, G::Bindings},
 };
 
 // Engine types whose scriptapi class is not their nearest engine base's.
 constexpr HostTypeRow kHostTypes[] = {
     {"GameObject", kGameObject},
     {"Transform", kTransform},
+    {"RectTransform", "Engine.RectTransform"},
+    {"Button", "Engine.UI.Button"},
+    {"Image", "Engine.UI.Image"},
+    {"RawImage", "Engine.UI.RawImage"},
+    {"Text", "Engine.UI.Text"},
+    // The assets UI elements show.
+    {"Sprite", "Engine.Sprite"},
+    {"Texture2D", "Engine.Texture2D"},
 };
 
 }  // namespace

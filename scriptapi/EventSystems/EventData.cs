@@ -12,6 +12,25 @@ namespace Engine {
     public virtual void Reset() { m_Used = false; }
   }
 
+  // One hit of a UI raycast: the object hit and where.
+  public struct RaycastResult {
+    public GameObject gameObject;
+    // World distance from the event camera (0 without one).
+    public float distance;
+    // Position among the hits of its raycaster, front first.
+    public float index;
+    // Place in the drawing order: a larger depth is drawn over a smaller one.
+    public int depth;
+    public int sortingLayer;
+    public int sortingOrder;
+    public Vector3 worldPosition;
+    public Vector3 worldNormal;
+    // Screen pixels.
+    public Vector2 screenPosition;
+
+    public bool isValid { get { return gameObject != null; } }
+  }
+
   public class PointerEventData : BaseEventData {
     public enum InputButton { Left = 0, Right = 1, Middle = 2 }
 
@@ -32,6 +51,9 @@ namespace Engine {
     public GameObject pointerPress;
     public GameObject rawPointerPress;
     public GameObject pointerDrag;
+    // The hit under the pointer now, and the one under the press.
+    public RaycastResult pointerCurrentRaycast;
+    public RaycastResult pointerPressRaycast;
 
     public bool IsPointerMoving() { return delta.x != 0f || delta.y != 0f; }
   }

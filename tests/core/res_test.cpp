@@ -18,6 +18,7 @@
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/media/texture2d.h"
 #include "platform/engine/mono_behaviour.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/serialization.h"
@@ -164,6 +165,41 @@ TEST_F(ResTest, EachBundleAndAssetLoadsOnceHoweverOftenAsked) {
 
   // The asset's type decides what a typed load gives.
   EXPECT_EQ(Res::Load<engine::GameObject>("Town/sign.txt"), nullptr);
+}
+
+// A typed load that finds the path's asset to be of another type answers null, and leaves nothing in the
+// cache that would hide the asset from a load of its own type.
+TEST_F(ResTest, ALoadOfTheWrongTypeLeavesTheAssetToItsOwnType) {
+  LogCapture log;
+  EXPECT_EQ(Res::Load<engine::Texture2D>("Town/sign.txt"), nullptr);
+  EXPECT_FALSE(Res::afCache.count("Town/sign.txt"));
+  EXPECT_EQ(TextOf(Res::Load<engine::TextAsset>("Town/sign.txt")), "sign of installed");
+
+  // A wrong-typed load past the cache leaves the cached asset in place.
+  const auto greeting = Res::Load<engine::TextAsset>("Town/greeting.txt");
+  ASSERT_TRUE(greeting);
+  EXPECT_EQ(Res::LoadAssetSingle<engine::Texture2D>("Town/greeting.txt"), nullptr);
+  EXPECT_EQ(Res::afCache.at("Town/greeting.txt"), greeting);
+  EXPECT_EQ(Res::Load<engine::TextAsset>("Town/greeting.txt"), greeting);
+
+  // The asynchronous load the same.
+  int calls = 0;
+  std::shared_ptr<engine::Texture2D> texture = std::make_shared<engine::Texture2D>(1, 1);
+  Res::LoadAssetAsyncSingle<engine::Texture2D>("Town/farewell.txt",
+                                               [&](std::shared_ptr<engine::Texture2D> t) {
+                                                 ++calls;
+                                                 texture = std::move(t);
+                                               });
+  ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
+  EXPECT_EQ(texture, nullptr);
+  EXPECT_FALSE(Res::afCache.count("Town/farewell.txt"));
+  EXPECT_EQ(TextOf(Res::Load<engine::TextAsset>("Town/farewell.txt")), "bye");
+
+  // A path that its bundle lacks altogether is still remembered as empty.
+  EXPECT_EQ(Res::Load<engine::TextAsset>("Town/Scenes/Lost.scene"), nullptr);
+  ASSERT_TRUE(Res::afCache.count("Town/Scenes/Lost.scene"));
+  EXPECT_EQ(Res::afCache.at("Town/Scenes/Lost.scene"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0);
 }
 
 TEST_F(ResTest, UnknownPathsGiveNothingQuietly) {

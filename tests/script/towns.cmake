@@ -6,3 +6,4 @@ lobby_script_town(town_native ${CMAKE_CURRENT_LIST_DIR}/towns/native FOR script_
 lobby_script_town(town_records ${CMAKE_CURRENT_LIST_DIR}/towns/records FOR script_tests)
 lobby_script_town(town_msg ${CMAKE_CURRENT_LIST_DIR}/towns/msg FOR script_tests)
 lobby_script_town(town_invoke ${CMAKE_CURRENT_LIST_DIR}/towns/invoke FOR script_tests)
+lobby_script_town(town_ui ${CMAKE_CURRENT_LIST_DIR}/towns/ui FOR script_tests lobby_tests)
