@@ -1,30 +1,68 @@
-// The lobby program. At this stage it boots the engine core and the framework services on the real
-// clock, connects the bridge to the simulated host app (on the phone platforms), reads the host
-// environment, runs a number of frames at 60 per second, and exits. With `--screenshot FILE` it draws
-// the screen after frame `--screenshot-frame` (1-based, default the last) and saves it as a PNG.
+// The lobby program. It boots the engine and the framework services on the real clock, connects the
+// bridge to the simulated host app (on the phone platforms), reads the host environment and installs the
+// lobby's services, the town catalogue and its UI root.
 //
-//   lobby [--frames N] [--platform android|iphone|desktop] [--screenshot FILE [--screenshot-frame N]]
+// By default it then makes one town visit headless: a local content server serves the build's content
+// folder, the catalogue loads, the town is tapped, its head and package are downloaded (a text progress
+// bar on standard output) and installed, the town starts and runs its scripts until it sends "gohome",
+// the lobby takes the child back and clears the town. A summary of what happened follows; the exit code
+// is 0 when the child came home and the town was cleared, 1 otherwise.
+//
+//   lobby [--town CODE] [--platform android|iphone|desktop] [--content DIR] [--package DIR] [--data DIR]
+//         [--max-seconds S] [--verbose] [--no-pacing]
+//
+// `--town` chooses the town (default the build's first sample town); `--content` the content server's
+// folder and `--package` the app package (packaged folder S), both the build's by default; `--data` keeps
+// the app's persistent folder there across runs (default: a fresh folder, removed at the end, so every
+// run delivers afresh). The server takes the port the content was built for when it is free, else any
+// free port (its answers then name that port). `--max-seconds` ends a run that has not finished (default
+// 120, real time). `--verbose` echoes the engine log to standard error.
+//
+// With `--frames N` it runs N frames of the lobby instead, without a town, for the panels:
+//
+//   lobby --frames N [--platform ...] [--screenshot FILE [--screenshot-frame N]]
+//         [--show toast|account]... [--tap X,Y [--tap-frame N]] [--no-pacing]
+//
+// With `--screenshot FILE` it draws the screen after frame `--screenshot-frame` (1-based, default the
+// last) and saves it as a PNG. `--show` opens a panel before the first frame (a comma list, or the
+// option repeated): "toast" the lobby's toast with the connection warning, "account" the account panel.
+// `--tap X,Y` touches the screen at X,Y (pixels from the lower-left corner) before frame `--tap-frame`
+// (default 2) and lifts the finger before the next one. `--no-pacing` runs the frames back to back
+// instead of 60 per second.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <vector>
 
+#include "app/lobby_startup.h"
+#include "app/town_run_standin.h"
 #include "bridge/AppNativeCommunicatorExtension.h"
 #include "bridge/NativeCommunicater.h"
 #include "bridge/NativeMessageComponet.h"
 #include "bridge/NativeMessageDistributer.h"
-#include "core/Msg.h"
-#include "core/MsgType.h"
 #include "core/NVLog.h"
 #include "extensions/AppTimerManager.h"
 #include "extensions/GameObjectScheduleExtension.h"
 #include "framework/MVCFacade.h"
 #include "framework/SingletonManager.h"
+#include "framework/UIManager.h"
+#include "lobby/AccountUI.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "lobby/BridgeSlots.h"
 #include "lobby/CoroutineAgent.h"
+#include "lobby/GeneralToastDef.h"
+#include "lobby/GeneralToastUI.h"
+#include "lobby/SoundManager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -33,11 +71,27 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
+#include "platform/engine/ui/input.h"
+#include "platform/host/content_server.h"
 #include "platform/host/simulated_host.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using NV::Game::Core::NVLog;
+
+#ifndef LOBBY_CONTENT_DIR
+#define LOBBY_CONTENT_DIR ""
+#endif
+#ifndef LOBBY_APP_PACKAGE_DIR
+#define LOBBY_APP_PACKAGE_DIR ""
+#endif
+#ifndef LOBBY_CONTENT_BASE_URL
+#define LOBBY_CONTENT_BASE_URL ""
+#endif
+#ifndef LOBBY_DEFAULT_TOWN
+#define LOBBY_DEFAULT_TOWN ""
+#endif
 
 // Drives the process-wide ticks from the persistent entry object, as the launcher does.
 class LobbyBoot final : public engine::MonoBehaviour {
@@ -47,38 +101,154 @@ class LobbyBoot final : public engine::MonoBehaviour {
   void Start() override {
     NV::Third::Extension::GameObjectScheduleExtension::schedule(
         gameObject(), 0.5f, [this](int, float, const std::string&) { ++timer_fires_; });
-    NV::GameLobby::CoroutineAgent::Instance()->AddScheduleToNextFrame([] { NVLog::Print("lobby: first frame"); });
-    home_ = NV::Game::Core::MsgHandler::Make([](const std::string&) { NVLog::Print("lobby: back home"); });
-    NV::Game::Core::Msg::getInstance().AddMsgListener(NV::Game::Core::MsgType::HOME, home_);
+    NV::GameLobby::CoroutineAgent::Instance()->AddScheduleToNextFrame(
+        [] { NVLog::Print("lobby: first frame"); });
   }
-  void Update() override { NV::Third::Extension::AppTimerManager::shared_instance().normalUpdate(); }
+  void Update() override {
+    NV::GameLobby::SoundManager::Instance().Update();
+    NV::Third::Extension::AppTimerManager::shared_instance().normalUpdate();
+  }
   void FixedUpdate() override { NV::Third::Extension::AppTimerManager::shared_instance().fixUpdate(); }
-  void OnDestroy() override {
-    NV::Game::Core::Msg::getInstance().RemoveMsgListener(NV::Game::Core::MsgType::HOME, home_);
-    NV::Third::Extension::AppTimerManager::shared_instance().clean();
-  }
+  void OnDestroy() override { NV::Third::Extension::AppTimerManager::shared_instance().clean(); }
 
   int timer_fires() const { return timer_fires_; }
 
  private:
   int timer_fires_ = 0;
-  NV::Game::Core::MsgHandler home_;
 };
 
+// ---------------------------------------------------------------------------------------------------
+// Options
+
+// The value after the last `name` on the command line.
+std::optional<std::string> Option(int argc, char** argv, std::string_view name) {
+  std::optional<std::string> value;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == name) value = argv[i + 1];
+  return value;
+}
+
+bool HasFlag(int argc, char** argv, std::string_view flag) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == flag) return true;
+  return false;
+}
+
 engine::RuntimePlatform ParsePlatform(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string_view(argv[i]) != "--platform") continue;
-    const std::string_view name = argv[i + 1];
-    if (name == "iphone") return engine::RuntimePlatform::IPhonePlayer;
-    if (name == "desktop") return engine::RuntimePlatform::Desktop;
-  }
+  const std::string name = Option(argc, argv, "--platform").value_or("android");
+  if (name == "iphone") return engine::RuntimePlatform::IPhonePlayer;
+  if (name == "desktop") return engine::RuntimePlatform::Desktop;
   return engine::RuntimePlatform::Android;
 }
 
+// The screenshot to take: a file and the frame after which to draw it (clamped into the run).
+struct ScreenshotRequest {
+  std::string path{};
+  int frame = 0;
+};
+
+ScreenshotRequest ParseScreenshot(int argc, char** argv, int frames) {
+  ScreenshotRequest request{.path = Option(argc, argv, "--screenshot").value_or(""), .frame = frames};
+  if (auto frame = Option(argc, argv, "--screenshot-frame")) request.frame = std::atoi(frame->c_str());
+  request.frame = std::clamp(request.frame, 1, frames);
+  return request;
+}
+
+// The panels to open before the first frame, in order; false (with a line on stderr) for a name that is
+// no panel.
+bool ParseShow(int argc, char** argv, std::vector<std::string>& panels) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) != "--show") continue;
+    std::stringstream list(argv[i + 1]);
+    for (std::string name; std::getline(list, name, ',');) {
+      if (name != "toast" && name != "account") {
+        std::fprintf(stderr, "lobby: --show takes toast or account, not '%s'\n", name.c_str());
+        return false;
+      }
+      panels.push_back(name);
+    }
+  }
+  return true;
+}
+
+void OpenPanels(const std::vector<std::string>& panels) {
+  for (const std::string& name : panels) {
+    if (name == "toast")
+      NV::GameLobby::GeneralToastUI::OpenToastUI(NV::GameLobby::GeneralToastDef::ON_NET_ERROR_Warning,
+                                                 NV::GameLobby::GeneralToastDef::BTN_OK, {}, {}, true, "");
+    else if (name == "account")
+      RLFramework::UIManager::Instance().Open<NV::GameLobby::AccountUI>();
+  }
+}
+
+// A tap to inject: where, and the frame before which the finger goes down.
+struct TapRequest {
+  engine::Vector2 position{};
+  int frame = 2;
+};
+
+// Nothing without --tap; false (with a line on stderr) for a position that is not "X,Y".
+bool ParseTap(int argc, char** argv, std::optional<TapRequest>& tap) {
+  const std::optional<std::string> at = Option(argc, argv, "--tap");
+  if (!at) return true;
+  float x = 0, y = 0;
+  char end = 0;
+  if (std::sscanf(at->c_str(), "%f,%f%c", &x, &y, &end) != 2) {
+    std::fprintf(stderr, "lobby: --tap takes X,Y, not '%s'\n", at->c_str());
+    return false;
+  }
+  tap = TapRequest{.position = {x, y}};
+  if (auto frame = Option(argc, argv, "--tap-frame")) tap->frame = std::max(1, std::atoi(frame->c_str()));
+  return true;
+}
+
+// The port of an "http://127.0.0.1:<port>" address; 0 when it names none.
+int PortOf(std::string_view base_url) {
+  const std::size_t colon = base_url.rfind(':');
+  if (colon == std::string_view::npos || colon + 1 >= base_url.size()) return 0;
+  const int port = std::atoi(std::string(base_url.substr(colon + 1)).c_str());
+  return port > 0 && port < 65536 ? port : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The app's persistent folder
+
+// `--data DIR`, kept; otherwise a fresh folder under the system's temporary folder, removed when the
+// program ends.
+class DataFolder {
+ public:
+  explicit DataFolder(std::optional<std::string> kept) {
+    if (kept) {
+      path_ = *kept;
+    } else {
+      std::random_device random;
+      path_ = fs::temp_directory_path() / ("lobby-run-" + std::to_string(random()));
+      owned_ = true;
+    }
+    std::error_code ec;
+    fs::create_directories(path_, ec);
+  }
+  ~DataFolder() {
+    std::error_code ec;
+    if (owned_) fs::remove_all(path_, ec);
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  std::string path() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+  bool owned_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up
+
 // The bridge in start-up order: the pump on a persistent object, the distributer started on the main
 // thread, the listener registered with the host; then the environment is read from the host.
-void ConnectHost() {
-  host::NativeCommunicatorForAndroid::Install(std::make_shared<host::SimulatedHost>());
+void ConnectHost(const std::string& server_base_url) {
+  host::NativeCommunicatorForAndroid::Install(
+      std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{.server_base_url = server_base_url}));
   engine::GameObject* pump = engine::GameObject::Create("NativeMessagePump");
   engine::Object::DontDestroyOnLoad(pump);
   pump->AddComponent<NV::Third::Native::NativeMessageComponet>();
@@ -91,27 +261,37 @@ void ConnectHost() {
   }
 }
 
-int ParseFrames(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string_view(argv[i]) == "--frames") return std::max(1, std::atoi(argv[i + 1]));
-  return 120;
-}
-
-// The screenshot to take: a file and the frame after which to draw it (clamped into the run).
-struct ScreenshotRequest {
-  std::string path{};
-  int frame = 0;
-};
-
-ScreenshotRequest ParseScreenshot(int argc, char** argv, int frames) {
-  ScreenshotRequest request{.path = {}, .frame = frames};
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string_view(argv[i]) == "--screenshot") request.path = argv[i + 1];
-    if (std::string_view(argv[i]) == "--screenshot-frame") request.frame = std::atoi(argv[i + 1]);
+// Runs frames until `done` holds, the engine is asked to quit or `max_seconds` of real time have passed;
+// at 60 frames a second unless `paced` is false. True when `done` held.
+template <typename Done>
+bool RunFrames(bool paced, double max_seconds, Done done) {
+  const auto frame_time = std::chrono::microseconds(16667);
+  const auto start = std::chrono::steady_clock::now();
+  auto next = start;
+  while (!engine::Engine::Get().quitRequested()) {
+    if (done()) return true;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > max_seconds)
+      return false;
+    engine::Engine::Get().RunFrame();
+    if (paced) {
+      next += frame_time;
+      std::this_thread::sleep_until(next);
+    } else {
+      // Host threads deliver between frames; give them the processor.
+      std::this_thread::yield();
+    }
   }
-  request.frame = std::clamp(request.frame, 1, frames);
-  return request;
+  return done();
 }
+
+void Shutdown() {
+  engine::Engine::Get().SendApplicationQuit();
+  engine::Engine::Reset();
+  RLFramework::SingletonManager::ReleaseAllSingleton();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The panel run (--frames)
 
 void TakeScreenshot(const ScreenshotRequest& request) {
   if (engine::UiRenderer().SaveScreenshot(request.path))
@@ -119,41 +299,159 @@ void TakeScreenshot(const ScreenshotRequest& request) {
                        " saved to " + request.path);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int frames = ParseFrames(argc, argv);
+int RunPanels(int argc, char** argv, int frames) {
   const ScreenshotRequest screenshot = ParseScreenshot(argc, argv, frames);
-  bool screenshot_taken = false;
-  engine::Engine::Reset(engine::EngineSettings{.platform = ParsePlatform(argc, argv)});
+  std::vector<std::string> panels;
+  std::optional<TapRequest> tap;
+  if (!ParseShow(argc, argv, panels) || !ParseTap(argc, argv, tap)) return 2;
+  const bool paced = !HasFlag(argc, argv, "--no-pacing");
+  DataFolder data(Option(argc, argv, "--data"));
+  engine::Engine::Reset(engine::EngineSettings{
+      .platform = ParsePlatform(argc, argv),
+      .persistent_path = data.path(),
+      .packaged_path = Option(argc, argv, "--package").value_or(LOBBY_APP_PACKAGE_DIR)});
   if (!engine::Settings::LoadPackaged()) return 1;
   engine::RegisterPackagedSceneSource();
-  ConnectHost();
+  ConnectHost("");
+  lobby_app::InstallLobbyServices();
 
   engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
   engine::Object::DontDestroyOnLoad(entry);
   auto* boot = entry->AddComponent<LobbyBoot>();
   RLFramework::MVCFacade::Instance();
+  OpenPanels(panels);
 
-  const auto frame_time = std::chrono::microseconds(16667);
-  auto next = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames && !engine::Engine::Get().quitRequested(); ++i) {
-    engine::Engine::Get().RunFrame();
-    if (!screenshot.path.empty() && i + 1 == screenshot.frame) {
+  bool screenshot_taken = false;
+  int frame = 0;
+  RunFrames(paced, 1e9, [&] {
+    // Between frames: the finger of frame `tap->frame` goes down before it and up after it, and the
+    // picture of frame `screenshot.frame` is taken after it.
+    if (!screenshot.path.empty() && frame == screenshot.frame && !screenshot_taken) {
       TakeScreenshot(screenshot);
       screenshot_taken = true;
     }
-    if (i == frames / 2) NV::Game::Core::Msg::getInstance().TriggerMsg(NV::Game::Core::MsgType::HOME, std::string());
-    next += frame_time;
-    std::this_thread::sleep_until(next);
-  }
+    if (tap && frame + 1 == tap->frame) engine::Input::BeginTouch(0, tap->position);
+    if (tap && frame == tap->frame) engine::Input::EndTouch(0);
+    return frame++ == frames;
+  });
   // A quit before the chosen frame still leaves a picture of where the run ended.
   if (!screenshot.path.empty() && !screenshot_taken) TakeScreenshot(screenshot);
   NVLog::Print("lobby: ran " + std::to_string(engine::Time::frameCount()) + " frames in " +
                std::to_string(engine::Time::realtimeSinceStartup()) + " s, app timer fired " +
                std::to_string(boot->timer_fires()) + " times");
-  engine::Engine::Get().SendApplicationQuit();
-  engine::Engine::Reset();
-  RLFramework::SingletonManager::ReleaseAllSingleton();
+  Shutdown();
   return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The town run (default)
+
+// A text progress bar on standard output, redrawn in place; other lines end it first.
+class Terminal {
+ public:
+  void Progress(double downloaded, double total, float progress) {
+    constexpr int kWidth = 30;
+    const int filled = std::clamp(static_cast<int>(progress * kWidth + 0.5f), 0, kWidth);
+    std::printf("\r[%s%s] %3d%%  %.2f / %.2f MB", std::string(filled, '#').c_str(),
+                std::string(kWidth - filled, '-').c_str(), static_cast<int>(progress * 100 + 0.5f),
+                downloaded / 1048576.0, total / 1048576.0);
+    std::fflush(stdout);
+    bar_open_ = true;
+  }
+  void Line(const std::string& text) {
+    if (bar_open_) std::printf("\n");
+    bar_open_ = false;
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  bool bar_open_ = false;
+};
+
+void PrintSummary(Terminal& out, const lobby_app::TownRunSummary& s, int errors) {
+  out.Line("");
+  out.Line("town:            " + s.town);
+  out.Line("version:         " + (s.version == 0 ? std::string("-") : std::to_string(s.version)));
+  out.Line("delivery:        " + s.delivery + ", " + std::to_string(static_cast<long long>(s.bytes)) +
+           " bytes");
+  out.Line("installed files: " + std::to_string(s.downloadedFiles + s.packagedFiles) + " of " +
+           std::to_string(s.headFiles) + " (" + std::to_string(s.downloadedFiles) + " downloaded, " +
+           std::to_string(s.packagedFiles) + " from the app package)");
+  out.Line("frames in town:  " + std::to_string(s.framesInTown));
+  out.Line(std::string("gohome:          ") + (s.gohome ? "received" : "not received"));
+  out.Line(std::string("cleared:         ") + (s.cleared ? "yes" : "no"));
+  out.Line("errors logged:   " + std::to_string(errors));
+  out.Line(s.failure.empty() ? "result:          ok" : "result:          failed: " + s.failure);
+}
+
+int RunTown(int argc, char** argv) {
+  const bool paced = !HasFlag(argc, argv, "--no-pacing");
+  const std::string town = Option(argc, argv, "--town").value_or(LOBBY_DEFAULT_TOWN);
+  const std::string content = Option(argc, argv, "--content").value_or(LOBBY_CONTENT_DIR);
+  const double max_seconds = std::atof(Option(argc, argv, "--max-seconds").value_or("120").c_str());
+  if (town.empty()) {
+    std::fprintf(stderr, "lobby: no town given (--town CODE)\n");
+    return 2;
+  }
+  engine::Debug::SetConsoleEcho(HasFlag(argc, argv, "--verbose"));
+  int errors = 0;
+  const auto counter =
+      engine::Debug::AddListener([&errors](const std::string&, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error || type == engine::LogType::Exception) ++errors;
+      });
+  Terminal out;
+
+  DataFolder data(Option(argc, argv, "--data"));
+  engine::Engine::Reset(engine::EngineSettings{
+      .platform = ParsePlatform(argc, argv),
+      .persistent_path = data.path(),
+      .packaged_path = Option(argc, argv, "--package").value_or(LOBBY_APP_PACKAGE_DIR)});
+  if (!engine::Settings::LoadPackaged()) {
+    std::fprintf(stderr, "lobby: no settings in the app package %s\n",
+                 engine::Application::streamingAssetsPath().c_str());
+    return 1;
+  }
+  engine::RegisterPackagedSceneSource();
+
+  // The content names the address it was built for; the server takes that port when it can, so that the
+  // app package's own town list points at it too, and otherwise points its answers at the port it got.
+  host::ContentServer server({.folder = content, .content_base_url = LOBBY_CONTENT_BASE_URL});
+  if (server.StartPreferring(PortOf(LOBBY_CONTENT_BASE_URL)))
+    out.Line("lobby: content server " + server.baseUrl() + " over " + content);
+  else
+    out.Line("lobby: no content server over " + content + "; only towns in the app package can start");
+  ConnectHost(server.baseUrl());
+  lobby_app::InstallLobbyServices();
+
+  engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
+  engine::Object::DontDestroyOnLoad(entry);
+  entry->AddComponent<LobbyBoot>();
+  RLFramework::MVCFacade::Instance();
+  engine::Ref<lobby_app::TownRunStandIn> run = entry->AddComponent<lobby_app::TownRunStandIn>();
+  run->Begin(
+      {.town = town},
+      [&out](double downloaded, double total, float progress) { out.Progress(downloaded, total, progress); },
+      [&out](std::string_view stage, const std::string& detail) {
+        out.Line("[" + std::string(stage) + "] " + detail);
+      });
+
+  const bool ended = RunFrames(paced, max_seconds, [&] { return !run || run->finished(); });
+  if (run && !ended)
+    run->Abandon("no end after " + Option(argc, argv, "--max-seconds").value_or("120") + " s");
+  const lobby_app::TownRunSummary summary =
+      run ? run->summary() : lobby_app::TownRunSummary{.town = town, .failure = "the run was destroyed"};
+  engine::Debug::RemoveListener(counter);
+  PrintSummary(out, summary, errors);
+  Shutdown();
+  server.Stop();
+  return summary.failure.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto frames = Option(argc, argv, "--frames"))
+    return RunPanels(argc, argv, std::max(1, std::atoi(frames->c_str())));
+  return RunTown(argc, argv);
 }

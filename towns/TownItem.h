@@ -6,18 +6,38 @@
 //
 // Everything here comes from the server: the code and the digests name local files only through the
 // checked path builders, so a hostile name gives no path rather than one outside the app's folders.
+//
+// The art bundle. Several lobby features use a town's art bundle at once; each holds it under a tag
+// ("TownListMono", "ParentsCenter", "Companion", see `TownListDataSource`), and the bundle is unloaded,
+// with every asset loaded from it, when the last tag lets go. A release asked for while asynchronous
+// asset loads run waits for them (a deferred unload on `CoroutineAgent`); a new load stops a waiting
+// release, whose tag then keeps its hold.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "framework/IDisposable.h"
+#include "platform/engine/async_operation.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+
+namespace engine {
+class AssetBundle;
+}
 
 namespace NV::GameLobby {
 
-class TownItem : public RLFramework::IDisposable {
+class GameManifest;
+
+class TownItem : public RLFramework::IDisposable, public std::enable_shared_from_this<TownItem> {
  public:
   // What `item_type` says.
   static constexpr std::int32_t kTown = 0;
@@ -52,6 +72,89 @@ class TownItem : public RLFramework::IDisposable {
   // The art bundle is in the cache or in the package.
   bool CartoonIsDownloaded() const;
 
+  // State queries: each asks the download manager or the installed-town cache at the moment of the call.
+  //
+  // The head task of the town is queued, or its package task is queued and not yet downloading.
+  bool IsGameHeadRequesting() const;
+  // The package task downloads. When it does not, the download figures are set back to 0.
+  bool IsGameDownloading();
+  bool IsGameDownloadPostProcessing() const;
+  // The current head (`game_json_md5`) is in neither the download folder nor the package.
+  bool GameNeedUpdate() const;
+  // The remote head is the town's and every file it lists is present (this records the installed flag).
+  bool GameIsComplete();
+  // The recorded installed flag, else `GameIsComplete`.
+  bool GameIsCompleteFromCached();
+
+  // The remote head ("sublist"/`game_json_md5`) and the installed head ("sublist"/code".json"): the
+  // value read before, else the download folder's file, else the package's. Null when no file gives a
+  // head; nothing is remembered then, so the next read looks again.
+  std::shared_ptr<const GameManifest> Manifest();
+  std::shared_ptr<const GameManifest> LocalManifest();
+  // Forget a head read before, so that the next read loads the file again (after a new head or an
+  // install changed the files).
+  void ResetManifest() { _manifest.reset(); }
+  void ResetLocalManifest() { _localManifest.reset(); }
+  void ClearExtra() {
+    ResetManifest();
+    ResetLocalManifest();
+  }
+  void LoadExtra() {}
+
+  // Raised by the asset operations when the town's art bundle opens from neither file.
+  class MissingBundleError : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
+  // One asynchronous asset load (`LoadAssetAsync`): a routine can wait on it. Once done it holds the
+  // asset, or null with `error()` set when the load failed, or null without an error when a release of
+  // the bundle was asked for while it ran.
+  class AssetLoad : public engine::AsyncOperation {
+   public:
+    const std::shared_ptr<engine::Object>& asset() const { return asset_; }
+    template <typename T>
+    std::shared_ptr<T> GetAsset() const {
+      return std::dynamic_pointer_cast<T>(asset_);
+    }
+    const std::string& error() const { return error_; }
+
+   private:
+    friend class TownItem;
+    std::shared_ptr<engine::Object> asset_{};
+    std::string error_{};
+  };
+
+  // The art bundle, opened when not loaded (the cache file first, then the packaged file). When it is
+  // loaded `tag` is recorded as a holder (an empty tag holds nothing). Null, recording nothing, when
+  // neither file opens.
+  std::shared_ptr<engine::AssetBundle> LoadCartoonAb(const std::string& tag);
+  // Whether the bundle opens; it stays loaded (without a holder) when it does.
+  bool CheckCartoonAb();
+  // Whether the bundle holds `asset_base_path() + "/" + assetName`. Throws `MissingBundleError` when
+  // the bundle does not open.
+  bool ContainsAsset(const std::string& assetName, const std::string& tag);
+  // The asset at that path as T (null when the bundle has no such asset of that type). Throws
+  // `MissingBundleError` when the bundle does not open. While an asynchronous load of the same asset is
+  // pending this loads it from the open bundle at once, which gives the same asset object.
+  template <typename T>
+  std::shared_ptr<T> LoadAsset(const std::string& assetName, const std::string& tag) {
+    return std::dynamic_pointer_cast<T>(LoadAssetOfType(assetName, tag, typeid(T)));
+  }
+  // The same asset loaded over frames. Concurrent loads of one asset share one bundle request; each
+  // caller gets its own operation. Needs the item to be held by a `std::shared_ptr` (as every catalogue
+  // item is): the load ends with an error otherwise.
+  template <typename T>
+  std::shared_ptr<AssetLoad> LoadAssetAsync(const std::string& assetName, const std::string& tag) {
+    return LoadAssetAsyncOfType(assetName, tag, typeid(T));
+  }
+  // Releases `tag`'s hold on the bundle: now, or once the asynchronous loads in flight have finished.
+  void Unload(const std::string& tag);
+  // The bundle is loaded now.
+  bool IsCartoonAbLoaded() const;
+  // A release is waiting for asynchronous loads to finish.
+  bool IsUnloadDeferred() const { return !_coUnload.IsDone(); }
+
   void Dispose() override {}
 
   // List fields, in the order of the catalogue's record.
@@ -79,7 +182,28 @@ class TownItem : public RLFramework::IDisposable {
   float DownloadProgress = 0;  // 0..1
 
  private:
+  // The asset path of `assetName` inside the bundle.
+  std::string AssetPath(const std::string& assetName) const;
+  std::shared_ptr<engine::Object> LoadAssetOfType(const std::string& assetName, const std::string& tag,
+                                                  std::type_index type);
+  std::shared_ptr<AssetLoad> LoadAssetAsyncOfType(const std::string& assetName, const std::string& tag,
+                                                  std::type_index type);
+  // Stops a waiting deferred release; its tag keeps its hold, queued tags stay queued.
+  void StopDeferredUnload();
+  // Starts the shared load of `path`; it completes every waiting caller's operation.
+  void _LoadAssetAsync(const std::string& path, const std::string& tag, std::type_index type);
+  static engine::Routine DeferredUnload(std::weak_ptr<TownItem> self, std::string tag);
+  void FinishLoad(const std::string& path, std::shared_ptr<engine::Object> asset, const std::string& error);
+  void UnloadCartoonAb(const std::string& tag);
+
   mutable std::string _asset_base_path{};
+  std::shared_ptr<const GameManifest> _manifest{};
+  std::shared_ptr<const GameManifest> _localManifest{};
+  std::shared_ptr<engine::AssetBundle> _cartoon_ab{};
+  // Asynchronous loads in flight, by asset path: the callers' operations waiting for each.
+  std::map<std::string, std::vector<std::shared_ptr<AssetLoad>>> _tasks{};
+  engine::Coroutine _coUnload{};
+  std::vector<std::string> _unloadingTagList{};
 };
 
 }  // namespace NV::GameLobby

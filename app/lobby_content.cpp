@@ -1,0 +1,769 @@
+// lobby-content: builds the content server's folder and the app package's towns from sample towns.
+//
+//   lobby-content --api scriptapi.dll --author field_author.dll --settings settings.json
+//                 --resources RESOURCES --content OUT --package OUT --history OUT --work SCRATCH
+//                 --base-url URL [--packaged CODE] --town DIR ASSEMBLY [--town DIR ASSEMBLY]...
+//
+// A sample town is a folder with town.json, its art and one folder per package version:
+//
+//   town.json    {"code": "town_x", "name": "X", "scene": "Main",
+//                 "versions": [{"time": "2024-06-01 12:30:45", "folder": "v1"}, ...]}   oldest first
+//   art/         the town's art bundle for the lobby (its front, back and parents' row, bubble.png)
+//   <folder>/bundles/<b>/   one asset bundle each; its bundle.json "name" is its file in the package
+//                           ("bundles/props.bundle"). A later version lists only the bundles it changes;
+//                           the others carry over.
+//
+// The town's compiled assembly goes into every version as "code/<code>.dll", known to the head as
+// "Scripts/<code>.dll". Script components in scene and prefab documents carry an "author" member beside
+// their fields: the values their author gave the script's fields. They are set on a live copy of the
+// document and written with the script runtime's record writer (ILData.Save) into IL_ARGS and IL_OBJS,
+// which is how the runtime reads them back; the "author" member is not shipped. The town's assembly is
+// loaded through the script runtime's own check first, so a town that the lobby would refuse never
+// builds.
+//
+// Out (base = --base-url):
+//   content/api/client/game/v1/list.json            the town list reply ("data" of the host's envelope)
+//   content/api/client/app/v1/get_app_version.json  the latest app version reply
+//   content/api/client/plus/v1/app/list.json        the family-app list reply (no apps)
+//   content/cartoon/<md5>                           art bundles, named by their digest
+//   content/towns/<code>/sublist/<code>.json        the current head; the list holds its digest
+//   content/towns/<code>/zip/resfile.zip            the whole current package
+//   content/towns/<code>/patch/<version>.zip        one patch per later version: the files it changed
+//   content/towns/<code>/resfile/<file>             the current package's single files
+//   history/<code>/<version>/                       every version's head and whole zip (for installs
+//                                                   made at an older version)
+//   package/                                        a copy of the app's resources with game_config.txt
+//                                                   (the list under the host's "nuko_key" key), every
+//                                                   art bundle in CartoonDatas/ and the --packaged town
+//                                                   under GameDatas/<code>/{android,ios}/
+//
+// The key is read from the settings file and never written anywhere but into the cipher.
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <mono/metadata/object.h>
+#include <nlohmann/json.hpp>
+
+#include "core/ZipHelper.h"
+#include "extensions/ExtensionTypes.h"
+#include "lobby/AES.h"
+#include "platform/engine/bundle/asset_bundle.h"
+#include "platform/engine/bundle/bundle_packer.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/safe_path.h"
+#include "platform/engine/scene_document.h"
+#include "platform/engine/settings.h"
+#include "platform/engine/transform.h"
+#include "platform/interp/invoke.h"
+#include "platform/interp/text.h"
+#include "platform/skeleton/skeleton_types.h"
+#include "script/ILBehaviour.h"
+#include "script/ILGlobal.h"
+#include "script/ScriptDomain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+// Every failure of the build is one of these, with a message naming the file or value at fault.
+struct BuildError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  throw BuildError(message);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Files
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file.string() + ": can't read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return std::move(ss).str();
+}
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) Fail(file.string() + ": can't write");
+}
+
+void CopyInto(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to.parent_path());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+json ReadJson(const fs::path& file) {
+  const std::string text = ReadFile(file);
+  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) Fail(file.string() + ": malformed JSON");
+  return doc;
+}
+
+std::string Md5Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) Fail("MD5 failed");
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
+
+// Zips a package folder: its sub-folders and files at the archive's root, so entry names are paths
+// relative to the town's resfile folder.
+std::uint64_t ZipFolder(const fs::path& folder, const fs::path& zip) {
+  std::vector<fs::path> parts;
+  for (const auto& entry : fs::directory_iterator(folder)) parts.push_back(entry.path());
+  std::sort(parts.begin(), parts.end());
+  std::vector<std::string> paths;
+  for (const auto& p : parts) paths.push_back(p.string());
+  fs::create_directories(zip.parent_path());
+  if (paths.empty() || !NV::Game::Core::ZipHelper::Zip(paths, zip.string()))
+    Fail(zip.string() + ": can't zip");
+  return fs::file_size(zip);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Field authoring
+
+constexpr char kRecordSep = '\x1e';
+constexpr char kUnitSep = '\x1f';
+constexpr char kGroupSep = '\x1d';
+
+std::vector<std::string> Split(std::string_view text, char sep) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const auto at = text.find(sep, start);
+    out.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return out;
+    start = at + 1;
+  }
+}
+
+// The author's value of a scalar field as the authoring helper reads it.
+std::optional<std::string> ScalarText(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  if (value.is_number()) return value.dump();
+  return std::nullopt;
+}
+
+// Gives the script components of one document their authored fields (see the file comment).
+class DocumentAuthor {
+ public:
+  DocumentAuthor(NV::Plugin::IL::ScriptDomain& domain, MonoClass* author)
+      : domain_(domain), author_(author) {}
+
+  // Rewrites `doc` in place; false when it holds no "author" member (nothing to do).
+  bool Author(json& doc, const std::string& origin) {
+    Collect(doc["objects"]);
+    if (pending_.empty()) return false;
+    // The engine reads documents as plain JSON; member order does not matter to it.
+    const auto built = engine::SceneDocument::Build(nlohmann::json::parse(doc.dump()), origin);
+    if (!built) Fail(origin + ": the document does not build");
+    json& objects = doc["objects"];
+    for (std::size_t i = 0; i < built->size() && i < objects.size(); ++i) Pair(objects[i], (*built)[i]);
+    for (const Pending& p : pending_) AuthorOne(p, origin);
+    for (engine::GameObject* root : *built) engine::Object::DestroyImmediate(root);
+    return true;
+  }
+
+ private:
+  struct Pending {
+    json* object = nullptr;     // the document object carrying the component
+    json* component = nullptr;  // the component's entry
+    int nth = 0;                // which script component of its object it is
+    json values{};
+  };
+
+  void Collect(json& objects) {
+    for (json& object : objects) {
+      int nth = 0;
+      if (object.contains("components"))
+        for (json& component : object["components"]) {
+          if (component.value("type", "") != "ILBehaviour") continue;
+          if (component.contains("author")) {
+            pending_.push_back({&object, &component, nth, component["author"]});
+            component.erase("author");
+          }
+          ++nth;
+        }
+      if (object.contains("children")) Collect(object["children"]);
+    }
+  }
+
+  // Walks a document object and the live object built from it side by side.
+  void Pair(json& object, engine::GameObject* live) {
+    live_of_[&object] = live;
+    doc_of_[live->GetInstanceID()] = &object;
+    if (object.contains("components")) {
+      std::size_t next = 0;
+      const auto& live_components = live->components();
+      for (json& component : object["components"]) {
+        const std::string type = component.value("type", "");
+        for (; next < live_components.size(); ++next)
+          if (live_components[next]->TypeName() == type) break;
+        if (next == live_components.size()) break;
+        component_of_[live_components[next]->GetInstanceID()] = {&object, &component};
+        ++next;
+      }
+    }
+    if (!object.contains("children")) return;
+    engine::Transform* t = live->transform();
+    json& children = object["children"];
+    for (int i = 0; i < t->childCount() && i < static_cast<int>(children.size()); ++i)
+      Pair(children[i], t->GetChild(i)->gameObject());
+  }
+
+  std::string Call(const char* method, std::vector<interp::Arg> args) {
+    MonoMethod* m = domain_.interp().FindMethod(author_, method, static_cast<int>(args.size()));
+    if (!m) Fail(std::string("the authoring helper has no ") + method);
+    interp::InvokeResult r = interp::Invoke(m, nullptr, args);
+    if (!r.ok()) Fail(std::string("the authoring helper's ") + method + " failed: " + r.error);
+    return r.value ? interp::ToUtf8(reinterpret_cast<MonoString*>(r.value)) : "";
+  }
+  static interp::Arg Text(const std::string& s) {
+    return interp::Arg::Object(reinterpret_cast<MonoObject*>(interp::NewString(s)));
+  }
+
+  json* ObjectById(const std::string& id, json& objects) {
+    for (json& o : objects) {
+      if (o.value("id", "") == id) return &o;
+      if (o.contains("children"))
+        if (json* found = ObjectById(id, o["children"])) return found;
+    }
+    return nullptr;
+  }
+
+  // A document id for an object or component the records refer to, made up when it has none.
+  std::string IdFor(json& entry) {
+    if (!entry.contains("id")) entry["id"] = "authored_" + std::to_string(++made_ids_);
+    return entry["id"].get<std::string>();
+  }
+
+  void AuthorOne(const Pending& p, const std::string& origin) {
+    engine::GameObject* go = live_of_.at(p.object);
+    std::vector<NV::Plugin::IL::ILBehaviour*> scripts;
+    for (const auto& c : go->components())
+      if (auto* b = dynamic_cast<NV::Plugin::IL::ILBehaviour*>(c.get())) scripts.push_back(b);
+    const std::string where = origin + ": " + go->name();
+    if (p.nth >= static_cast<int>(scripts.size())) Fail(where + ": script component not built");
+    MonoObject* instance = scripts[p.nth]->ILInstance();
+    if (!instance) Fail(where + ": no script class " + scripts[p.nth]->IL_TYPE.value_or("(none)"));
+    if (!p.values.is_object()) Fail(where + ": \"author\" is not an object");
+
+    json& root_objects = *root_objects_;
+    for (const auto& [field, value] : p.values.items()) {
+      std::string problem;
+      if (auto text = ScalarText(value)) {
+        problem = Call("SetText", {interp::Arg::Object(instance), Text(field), Text(*text)});
+      } else if (value.is_array()) {
+        std::string joined;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+          auto item = ScalarText(value[i]);
+          if (!item) Fail(where + ": " + field + ": only arrays of numbers, booleans and texts");
+          joined += (i ? std::string(1, kUnitSep) : "") + *item;
+        }
+        problem = Call("SetTexts", {interp::Arg::Object(instance), Text(field), Text(joined)});
+      } else if (value.is_null() || (value.is_object() && value.contains("$ref"))) {
+        MonoObject* target = nullptr;
+        if (!value.is_null()) {
+          json* object = ObjectById(value["$ref"].get<std::string>(), root_objects);
+          if (!object) Fail(where + ": " + field + ": no object with id " + value["$ref"].dump());
+          target = domain_.objects().ToManaged(live_of_.at(object));
+        }
+        problem = Call("SetRef", {interp::Arg::Object(instance), Text(field), interp::Arg::Object(target)});
+      } else {
+        Fail(where + ": " + field + ": unsupported authored value " + value.dump());
+      }
+      if (!problem.empty()) Fail(where + ": " + problem);
+    }
+
+    const std::string saved = Call("Save", {interp::Arg::Object(instance)});
+    const auto group = saved.find(kGroupSep);
+    if (group == std::string::npos) Fail(where + ": the record writer gave no object list");
+    json records = json::array();
+    for (const std::string& r : Split(std::string_view(saved).substr(0, group), kRecordSep)) {
+      const auto parts = Split(r, kUnitSep);
+      if (parts.size() != 3) Fail(where + ": a record the writer gave does not read back");
+      records.push_back({{"type", parts[0]}, {"name", parts[1]}, {"data", parts[2]}});
+    }
+    json objs = json::array();
+    const std::string ids = saved.substr(group + 1);
+    if (!ids.empty())
+      for (const std::string& id_text : Split(ids, kUnitSep)) {
+        const int id = std::stoi(id_text);
+        if (id == 0) {
+          objs.push_back(nullptr);
+        } else if (auto o = doc_of_.find(id); o != doc_of_.end()) {
+          objs.push_back({{"$ref", IdFor(*o->second)}});
+        } else if (auto c = component_of_.find(id); c != component_of_.end()) {
+          objs.push_back({{"$ref", IdFor(*c->second.second)}});
+        } else {
+          Fail(where + ": a field refers to an object outside the document");
+        }
+      }
+    json& fields = (*p.component)["fields"];
+    fields["IL_ARGS"] = std::move(records);
+    fields["IL_OBJS"] = std::move(objs);
+  }
+
+ public:
+  void SetRoot(json& objects) { root_objects_ = &objects; }
+
+ private:
+  NV::Plugin::IL::ScriptDomain& domain_;
+  MonoClass* author_;
+  json* root_objects_ = nullptr;
+  std::vector<Pending> pending_;
+  std::map<const json*, engine::GameObject*> live_of_;
+  std::map<int, json*> doc_of_;
+  std::map<int, std::pair<json*, json*>> component_of_;
+  int made_ids_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Towns
+
+struct Options {
+  fs::path api, author, settings, resources, content, package, history, work;
+  std::string base_url;
+  std::string packaged;
+  std::vector<std::pair<fs::path, fs::path>> towns;  // folder, compiled assembly
+};
+
+// One file of a package version, relative to resfile.
+struct PackageFile {
+  fs::path file{};
+  std::vector<std::string> dependencies{};  // other package files it needs loaded first
+  std::vector<std::string> assets{};        // asset paths it holds
+  std::vector<std::string> scenes{};        // scene paths it holds
+};
+
+struct Version {
+  std::string time{};
+  std::int64_t number = 0;
+  fs::path resfile{};  // the whole package, laid out as installed
+  std::map<std::string, PackageFile> files{};
+  std::uint64_t zip_size = 0;
+  fs::path zip{};
+  std::uint64_t patch_size = 0;  // the patch producing this version from the one before; 0 for the first
+  fs::path patch{};
+  std::string head{};
+};
+
+struct BuiltTown {
+  std::string code{};
+  std::vector<Version> versions{};
+  std::string art{};  // the art bundle's bytes
+  std::string art_md5{};
+};
+
+std::int64_t PackageVersion(const std::string& time) {
+  std::string digits;
+  for (char c : time)
+    if (c != '-' && c != ' ' && c != ':') digits += c;
+  if (digits.empty() || digits.size() > 18 ||
+      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+    Fail("\"" + time + "\" is not a package time (digits with '-', ' ' and ':')");
+  return std::stoll(digits);
+}
+
+// The bundle folders of one version in an order where every bundle comes after those it depends on
+// within the same version.
+std::vector<std::pair<fs::path, json>> BundleFolders(const fs::path& bundles) {
+  std::vector<std::pair<fs::path, json>> folders;
+  if (!fs::is_directory(bundles)) return folders;
+  for (const auto& entry : fs::directory_iterator(bundles))
+    if (entry.is_directory()) folders.emplace_back(entry.path(), ReadJson(entry.path() / "bundle.json"));
+  std::sort(folders.begin(), folders.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<std::pair<fs::path, json>> ordered;
+  std::set<std::string> names, placed;
+  for (auto& [dir, config] : folders) names.insert(config.value("name", ""));
+  while (!folders.empty()) {
+    auto ready = std::find_if(folders.begin(), folders.end(), [&](auto& f) {
+      for (const auto& d : f.second.value("dependencies", json::array()))
+        if (names.count(d.template get<std::string>()) && !placed.count(d.template get<std::string>()))
+          return false;
+      return true;
+    });
+    if (ready == folders.end()) Fail(bundles.string() + ": bundles depend on each other in a circle");
+    placed.insert(ready->second.value("name", ""));
+    ordered.push_back(std::move(*ready));
+    folders.erase(ready);
+  }
+  return ordered;
+}
+
+class TownBuilder {
+ public:
+  TownBuilder(const Options& options, fs::path dir, fs::path assembly)
+      : options_(options), dir_(std::move(dir)), assembly_(std::move(assembly)) {}
+
+  BuiltTown Build() {
+    town_json_ = ReadJson(dir_ / "town.json");
+    town_.code = town_json_.value("code", "");
+    if (!engine::IsSafeName(town_.code)) Fail(dir_.string() + "/town.json: \"code\" is not a safe name");
+    work_ = options_.work / town_.code;
+    fs::remove_all(work_);
+    LoadScripts();
+    const json& versions = town_json_["versions"];
+    if (!versions.is_array() || versions.empty()) Fail(town_.code + ": no versions");
+    for (const json& v : versions) BuildVersion(v);
+    for (std::size_t i = 1; i < town_.versions.size(); ++i) BuildPatch(i);
+    for (std::size_t i = 0; i < town_.versions.size(); ++i) WriteHead(i);
+    BuildArt();
+    NV::Plugin::IL::ILGlobal::Clear();
+    return std::move(town_);
+  }
+
+ private:
+  // The town's assembly goes through the runtime's check, beside the authoring helper.
+  void LoadScripts() {
+    auto bytes = [](const fs::path& p) {
+      const std::string s = ReadFile(p);
+      return std::vector<std::uint8_t>(s.begin(), s.end());
+    };
+    NV::Plugin::IL::ILGlobal::Clear();
+    if (!NV::Plugin::IL::ILGlobal::Load(bytes(assembly_)))
+      Fail(assembly_.string() + ": the script runtime refuses this assembly");
+    if (!NV::Plugin::IL::ILGlobal::Load(bytes(options_.author)))
+      Fail(options_.author.string() + ": the script runtime refuses the authoring helper");
+    domain_ = NV::Plugin::IL::ILGlobal::AppDomain();
+    author_ = domain_->FindScriptClass("Samples.Authoring.FieldAuthor");
+    if (!author_) Fail(options_.author.string() + ": no Samples.Authoring.FieldAuthor");
+  }
+
+  void BuildVersion(const json& entry) {
+    Version v;
+    v.time = entry.value("time", "");
+    v.number = PackageVersion(v.time);
+    if (!town_.versions.empty() && v.number <= town_.versions.back().number)
+      Fail(town_.code + ": versions must be listed oldest first");
+    const std::string label = std::to_string(v.number);
+    v.resfile = work_ / label / "resfile";
+    if (!town_.versions.empty()) v.files = town_.versions.back().files;
+    v.files["code/" + town_.code + ".dll"] = PackageFile{.file = assembly_};
+
+    const fs::path folder = dir_ / entry.value("folder", "");
+    for (auto& [bundle_dir, config] : BundleFolders(folder / "bundles")) {
+      const std::string name = config.value("name", "");
+      if (!engine::IsSafeRelativePath(name))
+        Fail(bundle_dir.string() + ": bundle \"name\" is not a safe path");
+      const fs::path staged = work_ / label / "stage" / bundle_dir.filename();
+      Stage(bundle_dir, staged, v.files);
+      const fs::path out = work_ / label / "built" / name;
+      engine::PackOptions pack{.source = staged, .output = out};
+      engine::PackReport report;
+      std::string error;
+      if (!engine::PackFolder(pack, &report, &error)) Fail(error);
+      for (const auto& d : report.dependencies)
+        if (!v.files.count(d)) Fail(bundle_dir.string() + ": depends on " + d + ", which the package lacks");
+      v.files[name] = PackageFile{
+          .file = out, .dependencies = report.dependencies, .assets = report.assets, .scenes = report.scenes};
+    }
+    for (const auto& [name, f] : v.files) CopyInto(f.file, v.resfile / name);
+    v.zip = work_ / label / "resfile.zip";
+    v.zip_size = ZipFolder(v.resfile, v.zip);
+    town_.versions.push_back(std::move(v));
+  }
+
+  // Copies a bundle folder and authors the script fields of its documents, with the bundles they refer
+  // to loaded so that their asset references resolve as they will in the town.
+  void Stage(const fs::path& from, const fs::path& to, const std::map<std::string, PackageFile>& files) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+    const json config = ReadJson(from / "bundle.json");
+    std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
+    for (const auto& d : config.value("dependencies", json::array())) {
+      auto f = files.find(d.get<std::string>());
+      if (f == files.end()) Fail(from.string() + ": depends on " + d.dump() + ", which the package lacks");
+      if (auto b = engine::AssetBundle::LoadFromFile(f->second.file.string())) loaded.push_back(b);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(to)) {
+      const std::string file = entry.path().filename().string();
+      if (!entry.is_regular_file()) continue;
+      if (!file.ends_with(".scene.json") && !file.ends_with(".prefab.json")) continue;
+      json doc = ReadJson(entry.path());
+      DocumentAuthor author(*domain_, author_);
+      author.SetRoot(doc["objects"]);
+      if (author.Author(doc, (from / entry.path().lexically_relative(to)).string()))
+        WriteFile(entry.path(), doc.dump(1));
+    }
+    for (auto& b : loaded) b->Unload(true);
+  }
+
+  // The files version i changed or added, zipped as one patch.
+  void BuildPatch(std::size_t i) {
+    Version& v = town_.versions[i];
+    const Version& before = town_.versions[i - 1];
+    const fs::path folder = work_ / std::to_string(v.number) / "patch";
+    fs::remove_all(folder);
+    bool any = false;
+    for (const auto& [name, f] : v.files) {
+      const auto old = before.files.find(name);
+      if (old != before.files.end() && ReadFile(old->second.file) == ReadFile(f.file)) continue;
+      CopyInto(f.file, folder / name);
+      any = true;
+    }
+    if (!any) Fail(town_.code + ": version " + v.time + " changes nothing");
+    v.patch = work_ / std::to_string(v.number) / (std::to_string(v.number) + ".zip");
+    v.patch_size = ZipFolder(folder, v.patch);
+    if (v.patch_size >= v.zip_size)
+      Fail(town_.code + ": the patch to " + v.time + " is not smaller than the whole package");
+  }
+
+  void WriteHead(std::size_t i) {
+    Version& v = town_.versions[i];
+    // Rows: every bundle by name, then the assembly; each row lists the rows it depends on.
+    std::vector<std::string> rows;
+    for (const auto& [name, f] : v.files)
+      if (!name.starts_with("code/")) rows.push_back(name);
+    const std::string dll = "code/" + town_.code + ".dll";
+    rows.push_back(dll);
+    auto row_of = [&](const std::string& name) {
+      return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+    };
+    json reslist = json::array(), reshash = json::object();
+    for (const std::string& name : rows) {
+      json row = {name, fs::file_size(v.resfile / name)};
+      for (const auto& d : v.files.at(name).dependencies) row.push_back(row_of(d));
+      reslist.push_back(std::move(row));
+    }
+    const std::string scene = town_json_.value("scene", "");
+    bool scene_found = false;
+    for (const std::string& name : rows) {
+      const PackageFile& f = v.files.at(name);
+      for (const auto& s : f.scenes) {
+        const std::string scene_name = fs::path(s).stem().string();
+        reshash[scene_name] = row_of(name);
+        reshash[s] = row_of(name);
+        scene_found = scene_found || scene_name == scene;
+      }
+      for (const auto& a : f.assets) reshash[a] = row_of(name);
+    }
+    if (!scene_found) Fail(town_.code + ": no bundle holds the scene \"" + scene + "\"");
+    const std::string assembly = "Scripts/" + town_.code + ".dll";
+    reshash[assembly] = row_of(dll);
+    json patches = json::array();
+    for (std::size_t k = 0; k <= i; ++k)
+      patches.push_back({std::to_string(town_.versions[k].number), town_.versions[k].patch_size});
+    json head = {{"name", town_.code},
+                 {"time", v.time},
+                 {"game", {{"scene", scene}, {"assembly", assembly}, {"name", town_json_.value("name", "")}}},
+                 {"reslist", std::move(reslist)},
+                 {"reshash", std::move(reshash)},
+                 {"zip", {"resfile.zip", v.zip_size}},
+                 {"patch_list", std::move(patches)}};
+    v.head = head.dump(2) + "\n";
+  }
+
+  void BuildArt() {
+    const fs::path out = work_ / "art.bundle";
+    engine::PackOptions pack{
+        .source = dir_ / "art", .output = out, .prefix = "Assets/App/res/game_list/" + town_.code};
+    engine::PackReport report;
+    std::string error;
+    if (!engine::PackFolder(pack, &report, &error)) Fail(error);
+    town_.art = ReadFile(out);
+    town_.art_md5 = Md5Hex(town_.art);
+  }
+
+  const Options& options_;
+  fs::path dir_, assembly_, work_;
+  json town_json_;
+  BuiltTown town_;
+  NV::Plugin::IL::ScriptDomain* domain_ = nullptr;
+  MonoClass* author_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Output
+
+json Reply(json result) {
+  return {{"code", 0}, {"msg", "ok"}, {"result", std::move(result)}};
+}
+
+json TownList(const Options& options, const std::vector<BuiltTown>& towns) {
+  json items = json::array();
+  int order = 0;
+  for (const BuiltTown& t : towns) {
+    const std::string base = options.base_url + "/towns/" + t.code;
+    items.push_back({{"game_code", t.code},
+                     {"item_type", 0},
+                     {"game_resource_url", base},
+                     {"game_json_md5", Md5Hex(t.versions.back().head)},
+                     {"cartoon_resource_url", options.base_url + "/cartoon/" + t.art_md5},
+                     {"cartoon_resource_md5", t.art_md5},
+                     {"cartoon_resource_size", t.art.size()},
+                     {"order_number", ++order}});
+  }
+  return {{"game_items", std::move(items)}, {"plus_switch", 1}};
+}
+
+void WriteContent(const Options& options, const std::vector<BuiltTown>& towns, const json& list) {
+  const fs::path& c = options.content;
+  WriteFile(c / "api/client/game/v1/list.json", Reply(list).dump(2) + "\n");
+  const std::string app_version = engine::Settings::GetString("host.environment.app_version").value_or("");
+  WriteFile(c / "api/client/app/v1/get_app_version.json",
+            Reply({{"latest_version", app_version}}).dump(2) + "\n");
+  WriteFile(c / "api/client/plus/v1/app/list.json", Reply({{"apps", json::array()}}).dump(2) + "\n");
+  for (const BuiltTown& t : towns) {
+    WriteFile(c / "cartoon" / t.art_md5, t.art);
+    const fs::path town = c / "towns" / t.code;
+    const Version& current = t.versions.back();
+    WriteFile(town / "sublist" / (t.code + ".json"), current.head);
+    CopyInto(current.zip, town / "zip/resfile.zip");
+    for (const Version& v : t.versions)
+      if (!v.patch.empty()) CopyInto(v.patch, town / "patch" / (std::to_string(v.number) + ".zip"));
+    for (const auto& [name, f] : current.files) CopyInto(current.resfile / name, town / "resfile" / name);
+    for (const Version& v : t.versions) {
+      const fs::path h = options.history / t.code / std::to_string(v.number);
+      WriteFile(h / "sublist" / (t.code + ".json"), v.head);
+      CopyInto(v.zip, h / "zip/resfile.zip");
+    }
+  }
+}
+
+void WritePackage(const Options& options, const std::vector<BuiltTown>& towns, const json& list) {
+  const fs::path& p = options.package;
+  if (!options.resources.empty())
+    fs::copy(options.resources, p, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::string key = engine::Settings::Require("host.keys.nuko_key");
+  auto cipher = NV::GameLobby::AES::Encrypt(list.dump(), key);
+  if (!cipher)
+    Fail("the packaged town list can't be encrypted: host.keys.nuko_key is not 16, 24 or 32 bytes");
+  WriteFile(p / "game_config.txt", *cipher);
+  for (const BuiltTown& t : towns) WriteFile(p / "CartoonDatas" / t.art_md5, t.art);
+  if (options.packaged.empty()) return;
+  auto t = std::find_if(towns.begin(), towns.end(),
+                        [&](const BuiltTown& b) { return b.code == options.packaged; });
+  if (t == towns.end()) Fail("--packaged " + options.packaged + ": no such town");
+  const Version& current = t->versions.back();
+  // The package has an <os> level: "android" on Android, "ios" on every other platform.
+  for (const char* os : {"android", "ios"}) {
+    const fs::path town = p / "GameDatas" / t->code / os;
+    WriteFile(town / "sublist" / Md5Hex(current.head), current.head);
+    WriteFile(town / "sublist" / (t->code + ".json"), current.head);
+    for (const auto& [name, f] : current.files) CopyInto(current.resfile / name, town / "resfile" / name);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Command line
+
+constexpr const char* kUsage =
+    "usage: lobby-content --api DLL --author DLL --settings FILE --resources DIR --content DIR\n"
+    "                     --package DIR --history DIR --work DIR --base-url URL [--packaged CODE]\n"
+    "                     --town DIR ASSEMBLY [--town DIR ASSEMBLY]...\n";
+
+Options ParseArgs(const std::vector<std::string>& args) {
+  Options o;
+  std::map<std::string, fs::path*> paths = {{"--api", &o.api},           {"--author", &o.author},
+                                            {"--settings", &o.settings}, {"--resources", &o.resources},
+                                            {"--content", &o.content},   {"--package", &o.package},
+                                            {"--history", &o.history},   {"--work", &o.work}};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) Fail(args[i] + " needs a value\n" + kUsage);
+      return args[++i];
+    };
+    if (auto p = paths.find(args[i]); p != paths.end()) {
+      *p->second = value();
+    } else if (args[i] == "--base-url") {
+      o.base_url = value();
+    } else if (args[i] == "--packaged") {
+      o.packaged = value();
+    } else if (args[i] == "--town") {
+      fs::path dir = value();
+      o.towns.emplace_back(dir, value());
+    } else {
+      Fail("unknown argument " + args[i] + "\n" + kUsage);
+    }
+  }
+  for (const auto& [name, path] : paths)
+    if (path->empty() && name != "--resources") Fail(name + " is required\n" + kUsage);
+  if (o.base_url.empty() || o.towns.empty())
+    Fail(std::string("--base-url and a --town are required\n") + kUsage);
+  while (!o.base_url.empty() && o.base_url.back() == '/') o.base_url.pop_back();
+  return o;
+}
+
+int Run(const std::vector<std::string>& args) {
+  const Options options = ParseArgs(args);
+  engine::Debug::SetConsoleEcho(false);
+  // Any error the engine or the script runtime logs while the content is made fails the build.
+  std::vector<std::string> errors;
+  auto token =
+      engine::Debug::AddListener([&](const std::string& text, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error || type == engine::LogType::Exception ||
+            type == engine::LogType::Assert)
+          errors.push_back(text);
+      });
+  if (!engine::Settings::Load(options.settings.string()))
+    Fail(options.settings.string() + ": unusable settings");
+  skeleton::RegisterSkeletonTypes();
+  NV::Third::Extension::RegisterExtensionTypes();
+  NV::Plugin::IL::RegisterComponentTypes();
+  NV::Plugin::IL::ILGlobal::Configure({.api_assembly = options.api.string()});
+
+  std::vector<BuiltTown> towns;
+  for (const auto& [dir, assembly] : options.towns) {
+    engine::Engine::Reset({.packaged_path = options.work.string()});
+    towns.push_back(TownBuilder(options, dir, assembly).Build());
+    if (!errors.empty()) Fail(dir.string() + ": " + errors.front());
+  }
+  engine::Engine::Reset({.packaged_path = options.work.string()});
+  engine::Debug::RemoveListener(token);
+
+  for (const fs::path& out : {options.content, options.package, options.history}) fs::remove_all(out);
+  const json list = TownList(options, towns);
+  WriteContent(options, towns, list);
+  WritePackage(options, towns, list);
+  std::cout << "lobby-content: " << towns.size() << " towns into " << options.content.string() << " and "
+            << options.package.string() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const BuildError& e) {
+    std::cerr << "lobby-content: error: " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "lobby-content: error: " << e.what() << "\n";
+  }
+  return 1;
+}

@@ -1,0 +1,320 @@
+// Delivering a town-sized package over loopback, the lobby's way against the command-line tools, in the
+// same run. The package (about 50 MB in a few hundred files: bundles that barely compress beside text
+// that compresses well, in nested folders) is generated at start and served by the local content server
+// on 127.0.0.1.
+//
+// The lobby's way, as a town's full package travels: the host's full downloader fetches the URL
+// ("add_download_task_for_url" through the bridge wrapper), its FINISHED report arrives through the
+// bridge's pump, "move_file_to" puts the file in the town's "zip" folder, and `GameInstaller::UnzipGameZip`
+// installs it into "resfile". Frames run back to back with a 1 ms pause, so the frame loop leaves the
+// host's and the installer's threads a core, and each hand-over waits at most about a frame.
+// The baseline: `curl` to a file, then `unzip` of that file, on the same URL.
+//
+// Prints "ratio curl+unzip: X.XX" (lobby time / tools time) at the end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/AppNativeCommunicator.h"
+#include "bridge/AppNativeCommunicatorExtension.h"
+#include "bridge/NativeCommunicater.h"
+#include "bridge/NativeMessageComponet.h"
+#include "bridge/NativeMessageDistributer.h"
+#include "core/ZipHelper.h"
+#include "lobby/AppRunningEnvironment.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/host/content_server.h"
+#include "platform/host/simulated_host.h"
+#include "towns/DownloadStatus.h"
+#include "towns/FileManager.h"
+#include "towns/GameInstaller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using NV::Game::Core::ZipHelper;
+using NV::GameLobby::AppRunningEnvironment;
+using NV::GameLobby::DownloadStatus;
+using NV::GameLobby::FileManager;
+using NV::GameLobby::GameInstaller;
+using NV::Third::Native::AppNativeCommunicator;
+using NV::Third::Native::AppNativeCommunicatorExtension;
+using NV::Third::Native::NativeCommunicater;
+using NV::Third::Native::NativeMessageDistributer;
+
+constexpr const char* kCode = "town_bench";
+constexpr int kFiles = 320;
+// Longest wait for one download or one install before the run counts as failed.
+constexpr auto kPatience = std::chrono::seconds(120);
+
+// What the package holds, to check each install against.
+struct TreeSize {
+  std::size_t files = 0;
+  std::uintmax_t bytes = 0;
+  bool operator==(const TreeSize&) const = default;
+};
+
+TreeSize SizeOf(const fs::path& root) {
+  TreeSize size;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return size;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    ++size.files;
+    size.bytes += entry.file_size();
+  }
+  return size;
+}
+
+// The last report of the download task, as the pump hands it over on the main thread.
+struct DownloadOutcome {
+  bool finished = false;
+  bool failed = false;
+  std::string text{};  // the file's path when finished, the error otherwise
+};
+
+struct Setup {
+  fs::path root{};
+  fs::path content{};
+  TreeSize package{};
+  std::string url{};
+  std::unique_ptr<host::ContentServer> server{};
+  std::shared_ptr<host::SimulatedHost> host{};
+  DownloadOutcome download{};
+};
+
+// Never destroyed: the bridge keeps the host it was given until the process ends, so the host's threads
+// must not be joined by static destructors after the engine is gone.
+Setup& TheSetup() {
+  static Setup* setup = new Setup;
+  return *setup;
+}
+
+void Clean(const fs::path& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+// Writes the package tree and its archive into the content folder as a town's full package; the sizes
+// add up to about 50 MB over 320 files.
+bool MakePackage(Setup& s) {
+  const fs::path tree = s.root / "tree";
+  std::mt19937_64 rng(20240611);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const char* const kKinds[] = {"bundles", "code", "audio"};
+  for (int i = 0; i < kFiles; ++i) {
+    const fs::path folder = tree / kKinds[i % 3] / ("g" + std::to_string(i % 8));
+    fs::create_directories(folder);
+    // Most files are small; every sixteenth is a large bundle.
+    const std::size_t size = i % 16 == 0 ? 1400 * 1024 : 80 * 1024 + static_cast<std::size_t>(i) * 217;
+    std::string data(size, '\0');
+    if (i % 2 == 0) {
+      for (auto& c : data) c = static_cast<char>(byte(rng));
+    } else {
+      static const char kWords[] = "town scene prefab sprite clip {\"name\": \"asset\", \"size\": 42}\n";
+      for (std::size_t k = 0; k < size; ++k)
+        data[k] = kWords[(k * 7 + static_cast<std::size_t>(byte(rng)) % 3) % (sizeof kWords - 1)];
+    }
+    std::ofstream(folder / ("file" + std::to_string(i) + ".bin"), std::ios::binary) << data;
+  }
+  s.package = SizeOf(tree);
+  // The archive's root holds what "resfile" holds.
+  const fs::path archive = s.content / "towns" / kCode / "zip" / "resfile.zip";
+  fs::create_directories(archive.parent_path());
+  std::vector<std::string> tops;
+  for (const char* kind : kKinds) tops.push_back((tree / kind).string());
+  if (!ZipHelper::Zip(tops, archive.string())) return false;
+  Clean(tree);
+  std::printf("package: %zu files, %.1f MB, archive %.1f MB\n", s.package.files, s.package.bytes / 1048576.0,
+              fs::file_size(archive) / 1048576.0);
+  return true;
+}
+
+// The engine, the simulated host and the bridge wired as start-up wires them on a phone, and the
+// content server serving the package.
+bool Wire(Setup& s) {
+  engine::Debug::SetConsoleEcho(false);
+  engine::EngineSettings settings;
+  settings.platform = engine::RuntimePlatform::Android;
+  settings.persistent_path = (s.root / "persistent").string();
+  settings.temporary_path = (s.root / "cache").string();
+  fs::create_directories(settings.persistent_path);
+  fs::create_directories(settings.temporary_path);
+  engine::Engine::Reset(std::move(settings));
+  engine::Application::set_platform(engine::RuntimePlatform::Android);
+
+  s.host = std::make_shared<host::SimulatedHost>();
+  host::NativeCommunicatorForAndroid::Install(s.host);
+  engine::GameObject* pump = engine::GameObject::Create("NativeMessagePump");
+  engine::Object::DontDestroyOnLoad(pump);
+  pump->AddComponent<NV::Third::Native::NativeMessageComponet>();
+  NativeMessageDistributer::sharedInstance().Start();
+  NativeCommunicater::regist_functions();
+  (void)AppNativeCommunicator::Instance();
+  NativeCommunicater::report_download_task_delegate_call_back =
+      [](const std::string& url, std::int32_t status, std::int32_t, std::int32_t, std::int32_t,
+         const std::string& errmsg) {
+        Setup& setup = TheSetup();
+        if (url != setup.url) return;
+        if (status == static_cast<std::int32_t>(DownloadStatus::ESTATUS::DOWNLOAD_TASK_FINISHED)) {
+          setup.download = {.finished = true, .failed = false, .text = errmsg};
+        } else if (status == static_cast<std::int32_t>(DownloadStatus::ESTATUS::DOWNLOAD_TASK_FAILED)) {
+          setup.download = {.finished = false, .failed = true, .text = errmsg};
+        }
+      };
+
+  s.server = std::make_unique<host::ContentServer>(host::ContentServerOptions{.folder = s.content});
+  if (!s.server->Start()) return false;
+  s.url = AppRunningEnvironment::GetThirdGameZipHost(s.server->Url(std::string("/towns/") + kCode));
+  return true;
+}
+
+void Unwire(Setup& s) {
+  NativeCommunicater::report_download_task_delegate_call_back = nullptr;
+  s.server->Stop();
+  s.host->Flush();
+}
+
+// Runs frames until `done` holds; false when it did not within `kPatience`.
+bool RunFramesUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    engine::Engine::Get().RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// One delivery of the town's full package; the reason when it failed.
+std::optional<std::string> DeliverTown() {
+  Setup& s = TheSetup();
+  s.download = {};
+  AppNativeCommunicatorExtension::AddDownloadTaskForUrl(s.url);
+  if (!RunFramesUntil([&] { return s.download.finished || s.download.failed; }))
+    return "the download did not end in time";
+  if (s.download.failed) return "the download failed: " + s.download.text;
+  const std::optional<std::string> pending =
+      AppRunningEnvironment::GetThirdGameZipCachePath(kCode, "resfile.zip");
+  if (!pending || !FileManager::MoveFileTo(s.download.text, *pending))
+    return "the host did not move the package";
+  const auto install = GameInstaller::UnzipGameZip(kCode);
+  if (!RunFramesUntil([&] { return install->isDone(); })) return "the install did not end in time";
+  if (!install->succeeded() || !install->installed()) return "the install failed: " + install->error();
+  return std::nullopt;
+}
+
+void InstallLobby(benchmark::State& state) {
+  const fs::path town = *AppRunningEnvironment::GetThirdGameRootPath(kCode);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Clean(town);
+    state.ResumeTiming();
+    if (const std::optional<std::string> why = DeliverTown()) {
+      state.SkipWithError(why->c_str());
+      return;
+    }
+  }
+  if (SizeOf(fs::path(town) / "resfile") != TheSetup().package)
+    state.SkipWithError("the installed files are not the package's");
+  Clean(town);
+}
+
+void InstallCurlUnzip(benchmark::State& state) {
+  const fs::path dest = TheSetup().root / "tools";
+  const fs::path archive = dest / "resfile.zip";
+  const fs::path out = dest / "resfile";
+  const std::string fetch =
+      "curl -sS --fail --create-dirs -o '" + archive.string() + "' '" + TheSetup().url + "'";
+  const std::string unpack = "unzip -q -o '" + archive.string() + "' -d '" + out.string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    Clean(dest);
+    state.ResumeTiming();
+    if (std::system(fetch.c_str()) != 0) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+    if (std::system(unpack.c_str()) != 0) {
+      state.SkipWithError("unzip failed");
+      return;
+    }
+  }
+  if (SizeOf(out) != TheSetup().package) state.SkipWithError("unzip did not give the package's files");
+  Clean(dest);
+}
+
+// Passes every run to the console and keeps, by name, the best time per iteration over the repetitions:
+// the least disturbed one on a loaded machine.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double time = run.GetAdjustedRealTime();
+      auto [it, added] = times_.emplace(run.run_name.function_name, time);
+      if (!added && time < it->second) it->second = time;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    const auto lobby = times_.find("InstallLobby");
+    const auto tools = times_.find("InstallCurlUnzip");
+    if (lobby == times_.end() || tools == times_.end() || tools->second <= 0) return;
+    std::printf("ratio curl+unzip: %.2f\n", lobby->second / tools->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Setup& s = TheSetup();
+  s.root = fs::temp_directory_path() / ("lobby-town-install-bench-" + std::to_string(::getpid()));
+  s.content = s.root / "content";
+  if (!MakePackage(s) || !Wire(s)) {
+    std::fprintf(stderr, "could not make or serve the package\n");
+    Clean(s.root);
+    return 1;
+  }
+  // Alternating repetitions, so both see the same drift of the machine's load; two deliveries each.
+  for (int i = 0; i < 3; ++i) {
+    benchmark::RegisterBenchmark("InstallLobby", InstallLobby)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("InstallCurlUnzip", InstallCurlUnzip)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(2);
+  }
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  reporter.PrintRatio();
+  Unwire(s);
+  Clean(s.root);
+  return 0;
+}

@@ -1,0 +1,72 @@
+# The sample towns under samples/towns, built into content:
+#   <build>/content/      the content server's folder: API replies, art bundles, town heads, zips,
+#                         patches and single files (see app/lobby_content.cpp for the layout)
+#   <build>/app_package/  a packaged resources folder: the app's resources/, the encrypted packaged town
+#                         list, every town's art and the packaged town's files
+#   <build>/content_history/  every version's head and whole zip, for installs made at an older version
+# Each town's scripts are compiled with mcs (lobby_script_town); lobby-content authors the script fields
+# of its scenes with the script runtime's record writer and packs its bundles with the bundle packer.
+#
+# Needs lobby_script_town (scriptapi/) and the lobby_content target (app/), which includes this file.
+set(LOBBY_CONTENT_BASE_URL "http://127.0.0.1:9089" CACHE STRING
+    "Base address of the content server that the sample town list points at")
+# Oldest first; the packaged town also ships inside app_package.
+set(LOBBY_SAMPLE_TOWNS town_meadow town_harbor)
+set(LOBBY_PACKAGED_TOWN town_harbor)
+
+set(_samples ${PROJECT_SOURCE_DIR}/samples)
+set(_town_dlls ${CMAKE_BINARY_DIR}/script_towns)
+set(LOBBY_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
+set(LOBBY_APP_PACKAGE_DIR ${CMAKE_BINARY_DIR}/app_package)
+set(LOBBY_CONTENT_HISTORY_DIR ${CMAKE_BINARY_DIR}/content_history)
+
+lobby_script_town(sample_field_author ${_samples}/authoring)
+set(_content_deps ${_town_dlls}/sample_field_author.dll)
+set(_content_targets script_town_sample_field_author scriptapi)
+set(_town_args)
+foreach(town IN LISTS LOBBY_SAMPLE_TOWNS)
+  lobby_script_town(${town} ${_samples}/towns/${town}/scripts)
+  file(GLOB_RECURSE _town_files CONFIGURE_DEPENDS ${_samples}/towns/${town}/*)
+  list(APPEND _content_deps ${_town_files} ${_town_dlls}/${town}.dll)
+  list(APPEND _content_targets script_town_${town})
+  list(APPEND _town_args --town ${_samples}/towns/${town} ${_town_dlls}/${town}.dll)
+endforeach()
+file(GLOB_RECURSE _resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
+get_property(_scriptapi GLOBAL PROPERTY LOBBY_SCRIPTAPI_DLL)
+
+set(_stamp ${CMAKE_BINARY_DIR}/content_work/content.stamp)
+add_custom_command(
+  OUTPUT ${_stamp}
+  # A build tool under the sanitizers: the runtime's process-lifetime allocations are not leaks.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:lobby_content>
+          --api ${_scriptapi} --author ${_town_dlls}/sample_field_author.dll
+          --settings ${PROJECT_SOURCE_DIR}/resources/settings.json --resources ${PROJECT_SOURCE_DIR}/resources
+          --content ${LOBBY_CONTENT_DIR} --package ${LOBBY_APP_PACKAGE_DIR}
+          --history ${LOBBY_CONTENT_HISTORY_DIR} --work ${CMAKE_BINARY_DIR}/content_work
+          --base-url ${LOBBY_CONTENT_BASE_URL} --packaged ${LOBBY_PACKAGED_TOWN} ${_town_args}
+  COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+  DEPENDS lobby_content ${_scriptapi} ${_content_deps} ${_resources}
+  COMMENT "Building the sample towns' content"
+  VERBATIM)
+add_custom_target(lobby_sample_content ALL DEPENDS ${_stamp})
+add_dependencies(lobby_sample_content ${_content_targets})
+
+# The content suite reads what was built; it is attached once the test targets exist. Deferred calls
+# run in the top directory's scope, so the values are baked into the call.
+function(_lobby_attach_content target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  add_dependencies(${target} lobby_sample_content)
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+endfunction()
+set(_content_definitions
+    "LOBBY_CONTENT_DIR=\"${LOBBY_CONTENT_DIR}\"" "LOBBY_APP_PACKAGE_DIR=\"${LOBBY_APP_PACKAGE_DIR}\""
+    "LOBBY_CONTENT_HISTORY_DIR=\"${LOBBY_CONTENT_HISTORY_DIR}\""
+    "LOBBY_SAMPLE_TOWN_DLLS=\"${_town_dlls}\"" "LOBBY_CONTENT_SCRIPTAPI_DLL=\"${_scriptapi}\"")
+set(_deferred "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _lobby_attach_content towns_tests")
+foreach(d IN LISTS _content_definitions)
+  string(REPLACE "\"" "\\\"" d "${d}")
+  string(APPEND _deferred " \"${d}\"")
+endforeach()
+cmake_language(EVAL CODE "${_deferred})")

@@ -1,0 +1,255 @@
+// Starting a town built here: a scene bundle with one script component and the compiled fixture town
+// "gohome", installed in the download folder or shipped in the app package. The start finishes pending
+// unpacking before it reads the assembly, prefers a non-empty installed copy, reports its outcome once,
+// and the running town's "gohome" reaches the lobby over the message bus.
+#include "towns/GameLoader.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bridge/AppNativeCommunicator.h"
+#include "bridge/AppNativeSlots.h"
+#include "core/Msg.h"
+#include "core/MsgType.h"
+#include "core/Res.h"
+#include "core/ResLoader.h"
+#include "framework/SingletonManager.h"
+#include "lobby/AppRunningEnvironment.h"
+#include "platform/engine/application.h"
+#include "platform/engine/bundle/bundle_writer.h"
+#include "platform/engine/scene.h"
+#include "script/ILGlobal.h"
+#include "tests/common/host_fixture.h"
+#include "tests/common/log_capture.h"
+#include "towns/GameCache.h"
+#include "towns/TownItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using NV::Game::Core::Msg;
+using NV::Game::Core::MsgHandler;
+using NV::Game::Core::MsgType;
+using NV::Game::Core::Res;
+using NV::Game::Core::ResLoader;
+using NV::GameLobby::AppRunningEnvironment;
+using NV::GameLobby::GameCache;
+using NV::GameLobby::GameLoader;
+using NV::GameLobby::TownItem;
+using testing_support::LogCapture;
+
+constexpr const char* kCode = "town_home";
+constexpr const char* kHeadMd5 = "0123456789abcdef0123456789abcdef";
+
+// The town's one scene: an object whose script plays a few frames, then sends "gohome".
+constexpr const char* kPlayground = R"({"objects": [
+  {"name": "Playground", "components": [{"type": "ILBehaviour",
+                                         "fields": {"IL_TYPE": "Game.Home.Playground", "IL_GUID": ""}}]}]})";
+
+constexpr const char* kHead = R"({
+  "name": "town_home", "time": "2024-06-01 12:30:45",
+  "game": {"scene": "Playground", "assembly": "Scripts/town_home.dll", "name": "Home"},
+  "reslist": [["bundles/main.bundle", 100], ["code/town_home.dll", 100]],
+  "reshash": {"Playground": 0, "Scripts/town_home.dll": 1},
+  "patch_list": [["20240601123045", 10], ["20240602000000", 10]]
+})";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+std::string TownAssembly() {
+  return ReadBytes(fs::path(LOBBY_SCRIPT_TOWNS_DIR) / "town_gohome.dll");
+}
+
+void MakeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+  fs::create_directories(file.parent_path());
+  int code = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(z, nullptr) << code;
+  for (const auto& [name, content] : entries) {
+    void* copy = std::malloc(content.size() + 1);
+    std::memcpy(copy, content.data(), content.size());
+    ASSERT_GE(zip_file_add(z, name.c_str(), zip_source_buffer(z, copy, content.size(), 1), ZIP_FL_ENC_RAW),
+              0);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+class GameLoaderTest : public testing_support::HostTest {
+ protected:
+  // The app package is a folder of the test's own, so towns can be shipped in it.
+  void Configure(engine::EngineSettings& settings) override {
+    const fs::path packaged = tempDir() / "packaged";
+    fs::create_directories(packaged);
+    if (!settings.packaged_path.empty())
+      fs::copy_file(fs::path(settings.packaged_path) / "settings.json", packaged / "settings.json");
+    settings.packaged_path = packaged.string();
+  }
+  engine::RuntimePlatform HostPlatform() const override { return engine::RuntimePlatform::IPhonePlayer; }
+
+  void SetUp() override {
+    HostTest::SetUp();
+    NV::Third::Native::AppNativeSlots::Clear();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    NV::Plugin::IL::ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
+    Msg::getInstance().Cleanup();
+    installed_ = *AppRunningEnvironment::GetThirdGameResCachePath(kCode);
+    packaged_ = *AppRunningEnvironment::GetThirdGameResBundlePath(kCode);
+    cache_ = std::make_unique<GameCache>();
+    item_ = TownItem::FromListElement({{"game_code", kCode}, {"game_json_md5", kHeadMd5}}).item;
+    ASSERT_TRUE(item_);
+    // The lobby's enter step prepares the loader first.
+    ResLoader::Init(fs::path(installed_).string(), fs::path(packaged_).string(), true, std::nullopt, "",
+                    "ios");
+  }
+  void TearDown() override {
+    NV::Plugin::IL::ILGlobal::Clear();
+    Res::Clear(true);
+    Res::FileExistsDelegate = nullptr;
+    Msg::getInstance().Cleanup();
+    cache_.reset();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    NV::Third::Native::AppNativeSlots::Clear();
+    HostTest::TearDown();
+  }
+
+  // A town's files under a resfile folder: the scene bundle and the assembly bytes (none: no file).
+  static void WriteTown(const fs::path& resfile, std::optional<std::string> assembly) {
+    engine::BundleWriter w;
+    ASSERT_TRUE(w.AddScene("Town/Scenes/Playground.scene", kPlayground));
+    fs::create_directories(resfile / "bundles");
+    std::string error;
+    ASSERT_TRUE(w.WriteToFile(resfile / "bundles" / "main.bundle", &error)) << error;
+    if (assembly) Write(resfile / "code" / "town_home.dll", *assembly);
+  }
+  // The head, as downloaded and as installed, in the download folder or the package.
+  static void WriteHead(bool inPackage) {
+    const auto remote = inPackage ? AppRunningEnvironment::GetThirdGameConfigBundlePath(kCode, kHeadMd5)
+                                  : AppRunningEnvironment::GetThirdGameConfigCachePath(kCode, kHeadMd5);
+    Write(*remote, kHead);
+    const auto local = inPackage ? AppRunningEnvironment::GetThirdGameConfigBundlePath(kCode, "")
+                                 : AppRunningEnvironment::GetLocalThirdGameConfigCachePath(kCode);
+    Write(*local, kHead);
+  }
+
+  // Starts the town and steps frames until its callback ran (the unpacking runs on worker threads and
+  // the bundle loads over frames), then a few more so that a second report would show. Bounded by real
+  // time; never sleeps.
+  std::vector<bool> Start() {
+    std::vector<bool> results;
+    GameLoader::Instance().LoadGame(*cache_, item_, [&](bool loaded) { results.push_back(loaded); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (results.empty() && std::chrono::steady_clock::now() < deadline) {
+      Step();
+      std::this_thread::yield();
+    }
+    StepFrames(3);
+    return results;
+  }
+
+  fs::path installed() const { return installed_; }
+  fs::path packaged() const { return packaged_; }
+
+  std::unique_ptr<GameCache> cache_;
+  std::shared_ptr<TownItem> item_;
+
+ private:
+  std::string installed_, packaged_;
+};
+
+TEST_F(GameLoaderTest, AnInstalledTownStartsAndItsGoHomeReachesTheLobby) {
+  WriteHead(false);
+  // The installed assembly is unusable until the pending patch (cut short by the app being killed) is
+  // installed: the start must unpack before it reads.
+  WriteTown(installed(), std::string("not a module"));
+  MakeZip(installed().parent_path() / "patch" / "20240602000000.zip",
+          {{"code/town_home.dll", TownAssembly()}});
+
+  // The lobby's "gohome" handler (the town switch subscribes one like it after each lobby entry).
+  std::vector<std::string> wentHome;
+  Msg::getInstance().AddMsgListener(MsgType::HOME,
+                                    MsgHandler::Make([&](const std::string& s) { wentHome.push_back(s); }));
+
+  EXPECT_EQ(Start(), std::vector<bool>{true});
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Playground");
+  EXPECT_FALSE(fs::exists(installed().parent_path() / "patch"));
+  StepFrames(5);
+  EXPECT_EQ(wentHome, std::vector<std::string>{"played 3"});
+}
+
+TEST_F(GameLoaderTest, TheAssemblyComesFromThePackageWhenTheInstalledCopyGivesNothing) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> installedAssembly;
+  };
+  const Case cases[] = {
+      {"a town shipped with the app", std::nullopt},
+      {"an empty installed assembly", std::string()},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(installed());
+    WriteHead(true);
+    WriteTown(packaged(), TownAssembly());
+    if (c.installedAssembly) Write(installed() / "code" / "town_home.dll", *c.installedAssembly);
+    EXPECT_EQ(Start(), std::vector<bool>{true}) << c.what;
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Playground") << c.what;
+    NV::Plugin::IL::ILGlobal::Clear();
+    Res::Clear(true);
+  }
+}
+
+TEST_F(GameLoaderTest, ATownThatCantStartReportsFalseOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    const char* logged;
+  };
+  const Case cases[] = {
+      // Complete as far as the head goes (the integrity test only sees that the files are there).
+      {"an empty assembly and no package copy",
+       [this] {
+         WriteHead(false);
+         WriteTown(installed(), std::string());
+       },
+       "加载game失败："},
+      {"an assembly the script runtime refuses",
+       [this] {
+         WriteHead(false);
+         WriteTown(installed(), std::string("MZ but no module"));
+         WriteTown(packaged(), std::string("MZ but no module"));
+       },
+       "LoadGame: the script assembly of town_home was not loaded"},
+      {"no complete head", [] {}, "LoadGame: town_home has no complete manifest"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(installed());
+    fs::remove_all(packaged());
+    fs::remove_all(installed().parent_path() / "sublist");
+    c.prepare();
+    LogCapture log;
+    EXPECT_EQ(Start(), std::vector<bool>{false}) << c.what;
+    EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+    EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "Playground") << c.what;
+  }
+}
+
+}  // namespace

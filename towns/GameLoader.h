@@ -1,0 +1,50 @@
+#pragma once
+// Starting an installed town: its asset table goes to the resource loader, any unpacking still pending
+// is finished, its script assembly is read and loaded into the script domain, and its first scene loads.
+// The lobby screen's enter step calls it after preparing the loader (`ResLoader::Init`) and learns the
+// outcome through a callback; on true the lobby switches to the town.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Singleton.h"
+
+namespace NV::GameLobby {
+
+class GameCache;
+class TownItem;
+
+class GameLoader : public RLFramework::Singleton<GameLoader> {
+ public:
+  // Registers the loader's notification handlers with the facade (the lobby's loader has none).
+  void RigisterCommands();
+
+  // Starts `item` asynchronously. The manifest is what `cache.CanEnterGame` gives (the remote head when
+  // its files are complete, else the installed head); pending packages and patches are installed first
+  // (an install that fails leaves the older files, and the start goes on with them). The assembly is read
+  // from the town's "resfile" folder, else from the app package when that gives nothing or an empty file,
+  // checked and loaded into the script domain, then the manifest's scene loads as the only scene.
+  //
+  // `funcOnLoaded` runs exactly once, on the main thread: true when the scene has loaded; false when the
+  // town has no complete manifest, its assembly is missing or empty in both places or refused by the
+  // script runtime, or its scene cannot be loaded. Main thread.
+  void LoadGame(GameCache& cache, std::shared_ptr<TownItem> item, std::function<void(bool)> funcOnLoaded);
+
+  // Not used by the loading steps.
+  std::function<void(bool)> m_FuncOnLoaded;
+  // Runs just before the assembly is loaded, when set; no lobby code sets it.
+  std::function<void()> m_FuncWillLoad;
+
+ private:
+  friend class RLFramework::Singleton<GameLoader>;
+  GameLoader();
+
+  // The steps after unpacking: read, check and load the assembly, then the scene.
+  void LoadAssemblyAndScene(const std::string& gameCode, const std::string& assembly,
+                            const std::string& scene, const std::function<void(bool)>& funcOnLoaded);
+
+  std::vector<std::string> m_commandNames;
+};
+
+}  // namespace NV::GameLobby

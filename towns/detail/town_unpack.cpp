@@ -1,0 +1,246 @@
+#include "towns/detail/town_unpack.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "core/ZipHelper.h"
+#include "platform/engine/safe_path.h"
+
+namespace NV::GameLobby::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScratch = ".__tmp";
+constexpr const char* kStaging = ".__resfile";
+constexpr const char* kOld = ".__resfile.old";
+constexpr std::string_view kArchiveExtension = ".zip";
+constexpr std::string_view kFinderFile = ".DS_Store";
+
+std::mutex& InstallLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// A failed step: its text, with the file system's reason.
+struct Failure {
+  std::string text;
+};
+
+bool IsFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(path, ec));
+}
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+void RemoveAll(const fs::path& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (ec) throw Failure{"can't remove " + path.string() + ": " + ec.message()};
+}
+
+void Rename(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) throw Failure{"can't move " + from.string() + " to " + to.string() + ": " + ec.message()};
+}
+
+void MakeFolders(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec || !IsFolder(path)) {
+    throw Failure{"can't create the folder " + path.string() + (ec ? ": " + ec.message() : "")};
+  }
+}
+
+// A file's extension: everything from the name's last dot, so that ".DS_Store" is one too.
+std::string Extension(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// Finder metadata that packers on a Mac leave in archives; it never belongs to a town.
+bool IsFinderFile(const fs::path& file) {
+  return Extension(file) == kFinderFile;
+}
+
+// Archive entries may leave out their folders; each file's folder is made just before it is written. The
+// zip helper has checked every entry name before the first callback, so the names are safe here.
+class FolderMaker : public NV::Game::Core::ZipHelper::UnzipCallback {
+ public:
+  explicit FolderMaker(fs::path root) : root_(std::move(root)) {}
+  bool OnPreUnzip(const NV::Game::Core::ZipHelper::ZipEntry& entry) override {
+    if (entry.isDirectory) return true;
+    const std::string_view name = entry.name;
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return true;
+    if (std::optional<std::string> folder =
+            engine::SafePath(root_.string(), "zip entry folder").Relative(name.substr(0, slash)).Build()) {
+      std::error_code ec;
+      fs::create_directories(*folder, ec);  // a failure shows as the entry's own write error
+    }
+    return true;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// The decimal version a patch name stands for, compared by length then digits (no overflow for long
+// names); nothing for a name that is not all digits.
+std::optional<std::string> DecimalKey(const std::string& stem) {
+  if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const std::size_t first = std::min(stem.find_first_not_of('0'), stem.size() - 1);
+  return stem.substr(first);
+}
+
+bool ByVersion(const fs::path& a, const fs::path& b) {
+  const std::string sa = a.stem().string(), sb = b.stem().string();
+  const std::optional<std::string> ka = DecimalKey(sa), kb = DecimalKey(sb);
+  if (ka && kb) {
+    if (ka->size() != kb->size()) return ka->size() < kb->size();
+    if (*ka != *kb) return *ka < *kb;
+    return sa < sb;
+  }
+  if (ka != kb) return ka.has_value();  // numbers first
+  return sa < sb;
+}
+
+// The archives directly in `pending`, in apply order: those `order` names, in its order, then the rest.
+std::vector<fs::path> Archives(const fs::path& pending, const std::vector<std::string>& order) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(pending, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
+    if (Extension(it->path()) == kArchiveExtension) found.push_back(it->path());
+  }
+  if (ec) throw Failure{"can't list " + pending.string() + ": " + ec.message()};
+
+  std::vector<fs::path> ordered;
+  for (const std::string& name : order) {
+    auto it = std::find_if(found.begin(), found.end(),
+                           [&](const fs::path& p) { return p.filename().string() == name + ".zip"; });
+    if (it == found.end()) continue;
+    ordered.push_back(*it);
+    found.erase(it);
+  }
+  std::sort(found.begin(), found.end(), ByVersion);
+  ordered.insert(ordered.end(), found.begin(), found.end());
+  return ordered;
+}
+
+// Copies every regular file under `from` to the same place under `to`, replacing files there. Links are
+// neither followed nor copied; Finder files are left out when `skipFinder`.
+void CopyTree(const fs::path& from, const fs::path& to, bool skipFinder) {
+  MakeFolders(to);
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path relative = it->path().lexically_relative(from);
+    std::error_code type_ec;
+    const fs::file_status status = it->symlink_status(type_ec);
+    if (fs::is_directory(status)) {
+      MakeFolders(to / relative);
+    } else if (fs::is_regular_file(status)) {
+      if (skipFinder && IsFinderFile(it->path())) continue;
+      const fs::path target = to / relative;
+      MakeFolders(target.parent_path());
+      std::error_code copy_ec;
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, copy_ec);
+      if (copy_ec) {
+        throw Failure{"can't copy " + it->path().string() + " to " + target.string() + ": " +
+                      copy_ec.message()};
+      }
+    }
+  }
+  if (ec) throw Failure{"can't read " + from.string() + ": " + ec.message()};
+}
+
+// Puts the assembled staging folder in place of "resfile"; the older files come back when the last step
+// fails.
+void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old) {
+  const bool hadFiles = Exists(resfile);
+  if (hadFiles) Rename(resfile, old);
+  std::error_code ec;
+  fs::rename(staging, resfile, ec);
+  if (ec) {
+    std::error_code back;
+    if (hadFiles) fs::rename(old, resfile, back);
+    throw Failure{"can't install " + staging.string() + " as " + resfile.string() + ": " + ec.message()};
+  }
+}
+
+}  // namespace
+
+UnpackOutcome RunUnpack(const UnpackRequest& request) {
+  std::lock_guard<std::mutex> hold(InstallLock());
+  UnpackOutcome outcome;
+  const fs::path pending = request.pendingFolder;
+  const fs::path resfile = request.resfileFolder;
+  if (!IsFolder(pending)) return outcome;
+
+  const fs::path scratch = pending / kScratch;
+  const fs::path staging = pending / kStaging;
+  const fs::path old = pending / kOld;
+  try {
+    // An install cut short between the two renames of the swap left the older files aside: put them back
+    // before anything else, then forget the half-built folders.
+    if (!Exists(resfile) && IsFolder(old)) Rename(old, resfile);
+    RemoveAll(scratch);
+    RemoveAll(staging);
+    RemoveAll(old);
+
+    const std::vector<fs::path> archives = Archives(pending, request.order);
+    if (!archives.empty()) {
+      // Later archives overwrite what earlier ones extracted: the newest patch of a file wins.
+      MakeFolders(scratch);
+      for (const fs::path& archive : archives) {
+        FolderMaker folders(scratch);
+        if (!NV::Game::Core::ZipHelper::UnzipFile(archive.string(), scratch.string(), "", &folders))
+          throw Failure{"can't unpack " + archive.string()};
+      }
+      if (!request.replace && IsFolder(resfile)) CopyTree(resfile, staging, false);
+      CopyTree(scratch, staging, true);
+      Swap(staging, resfile, old);
+      outcome.installed = true;
+    }
+  } catch (const Failure& failure) {
+    outcome.ok = false;
+    outcome.error = failure.text;
+  }
+
+  // The older files must never go down with the pending folder: when a swap could not be rolled back,
+  // everything stays for the next run to restore.
+  if (!Exists(resfile) && IsFolder(old)) {
+    std::error_code back;
+    fs::rename(old, resfile, back);
+    if (back) {
+      outcome.error += "; the older files stay in " + old.string();
+      return outcome;
+    }
+  }
+  // Success or not, the pending archives are done with: installed, or damaged and to be fetched again.
+  std::error_code ec;
+  fs::remove_all(pending, ec);
+  if (ec) {
+    const std::string text = "can't remove " + pending.string() + ": " + ec.message();
+    if (outcome.ok) {
+      outcome.warning = text;
+    } else {
+      outcome.error += "; " + text;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace NV::GameLobby::detail

@@ -1,0 +1,47 @@
+#pragma once
+// The file work of installing a town's pending archives: the part of `GameInstaller` that runs on a
+// worker thread. It touches only the two folders it is given (the town's pending folder and its "resfile"
+// folder, siblings under the town's root) and no engine object or host call, so it may run on any
+// thread; the caller reports the outcome on the main thread. (The zip helper writes its own error lines to
+// the engine log, which takes lines from any thread.)
+//
+// An install is all or nothing. Every archive is extracted into the scratch folder ".__tmp" first; only
+// when all of them extracted is the new "resfile" assembled in the staging folder ".__resfile" and put in
+// place by renaming, so the child never meets half an install, and after any failure the town's
+// installed files are exactly what they were.
+#include <string>
+#include <vector>
+
+namespace NV::GameLobby::detail {
+
+struct UnpackRequest {
+  // The folder of pending archives (the town's "zip" or "patch" folder) and the installed files.
+  std::string pendingFolder{};
+  std::string resfileFolder{};
+  // True for the full package, which replaces "resfile"; false for patches, laid over it.
+  bool replace = false;
+  // The apply order: archive names without ".zip", as the head's "patch_list" gives them. Archives not
+  // named here come after, by their decimal version (names that are no number last, by name).
+  std::vector<std::string> order{};
+};
+
+struct UnpackOutcome {
+  // False when pending archives existed and could not be installed; `error` says why.
+  bool ok = true;
+  // True when archives were installed into "resfile".
+  bool installed = false;
+  std::string error{};
+  // A problem after a complete install (the pending folder could not be removed); the install stands.
+  std::string warning{};
+};
+
+// Installs every archive directly in the pending folder whose name ends in exactly ".zip", then removes
+// the pending folder with everything in it. Nothing pending (no folder, or no archive in it) is a success
+// that installs nothing. After a failure the pending folder is removed too, so a damaged download is
+// never retried from disk: the next download fetches it again. Leftovers of an install that was cut short
+// (the app killed mid-way) are cleared first, and an interrupted swap is rolled back.
+//
+// One install runs at a time in the process, so two starts of one town never interleave in its folders.
+UnpackOutcome RunUnpack(const UnpackRequest& request);
+
+}  // namespace NV::GameLobby::detail
