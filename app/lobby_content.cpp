@@ -38,8 +38,6 @@
 //                                                   under GameDatas/<code>/{android,ios}/
 //
 // The key is read from the settings file and never written anywhere but into the cipher.
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +66,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/object.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/scene_document.h"
@@ -125,16 +124,9 @@ json ReadJson(const fs::path& file) {
 }
 
 std::string Md5Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) Fail("MD5 failed");
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
+  std::string hex = engine::Md5Hex(bytes);
+  if (hex.empty()) Fail("MD5 failed");
+  return hex;
 }
 
 // Zips a package folder: its sub-folders and files at the archive's root, so entry names are paths

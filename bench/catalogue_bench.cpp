@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/common/best_time_reporter.h"
 #include "lobby/AES.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -208,32 +208,6 @@ const Pair kPairs[] = {
     {"catalogue", CatalogueLobby, CatalogueBare},
 };
 
-// Passes every run to the console and keeps, by name, the best time per iteration over the repetitions:
-// the least disturbed one on a loaded machine.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double time = run.GetAdjustedRealTime();
-      auto [it, added] = times_.emplace(run.run_name.function_name, time);
-      if (!added && time < it->second) it->second = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    for (const Pair& pair : kPairs) {
-      const auto lobby = times_.find(std::string(pair.name) + "/lobby");
-      const auto bare = times_.find(std::string(pair.name) + "/bare");
-      if (lobby == times_.end() || bare == times_.end() || bare->second <= 0) continue;
-      std::printf("ratio %s: %.2f\n", pair.name, lobby->second / bare->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,9 +232,10 @@ int main(int argc, char** argv) {
           ->MinTime(0.2);
     }
   }
-  CollectingReporter reporter;
+  bench_support::BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintRatios();
+  for (const Pair& pair : kPairs)
+    reporter.PrintRatio(pair.name, std::string(pair.name) + "/lobby", std::string(pair.name) + "/bare");
   return 0;
 }

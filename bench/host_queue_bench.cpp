@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/common/best_time_reporter.h"
 #include "bridge/GameObjectNativeExtension.h"
 #include "bridge/NativeCommunicater.h"
 #include "bridge/NativeMessageDistributer.h"
@@ -186,46 +187,24 @@ void RegisterCases() {
   }
 }
 
-// Passes every run to the console and keeps, by name, the best time per iteration (in seconds) over the
-// repetitions: the least disturbed one.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        auto [it, added] = times_.emplace(name, seconds);
-        if (!added && seconds < it->second) it->second = seconds;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    for (int kind = 0; kind < 4; ++kind) {
-      const auto q = times_.find("HostQueue/" + std::to_string(kind));
-      const auto l = times_.find("LockedVector/" + std::to_string(kind));
-      if (q == times_.end() || l == times_.end() || l->second <= 0) continue;
-      std::printf("ns/record %s: queue %.1f, locked vector %.1f\n", kKindNames[kind],
-                  q->second * 1e9 / kRecords, l->second * 1e9 / kRecords);
-      std::printf("ratio %s: %.2f\n", kKindNames[kind], q->second / l->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterCases();
-  CollectingReporter reporter;
+  bench_support::BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintRatios();
+  for (int kind = 0; kind < 4; ++kind) {
+    const std::string q = "HostQueue/" + std::to_string(kind);
+    const std::string l = "LockedVector/" + std::to_string(kind);
+    const std::optional<double> queue = reporter.Best(q);
+    const std::optional<double> locked = reporter.Best(l);
+    if (!queue || !locked || *locked <= 0) continue;
+    std::printf("ns/record %s: queue %.1f, locked vector %.1f\n", kKindNames[kind], *queue * 1e9 / kRecords,
+                *locked * 1e9 / kRecords);
+    reporter.PrintRatio(kKindNames[kind], q, l);
+  }
   return 0;
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/common/best_time_reporter.h"
 #include "core/Msg.h"
 
 namespace {
@@ -85,47 +85,21 @@ void RegisterCases() {
   }
 }
 
-// Passes every run to the console and keeps, by name, the best time per iteration over the repetitions:
-// the least disturbed one.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-        const double time = run.GetAdjustedRealTime();
-        auto [it, added] = times_.emplace(name, time);
-        if (!added && time < it->second) it->second = time;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    static const char* const kCases[][2] = {{"BusInt", "LoopInt"}, {"BusIntFloat", "LoopIntFloat"}};
-    for (const auto& [bus, loop] : kCases) {
-      for (const char* handlers : {"1", "10", "100"}) {
-        const auto b = times_.find(std::string(bus) + "/" + handlers);
-        const auto l = times_.find(std::string(loop) + "/" + handlers);
-        if (b == times_.end() || l == times_.end() || l->second <= 0) continue;
-        std::printf("ratio %s/%s: %.2f\n", bus, handlers, b->second / l->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterCases();
-  CollectingReporter reporter;
+  bench_support::BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintRatios();
+  static const char* const kCases[][2] = {{"BusInt", "LoopInt"}, {"BusIntFloat", "LoopIntFloat"}};
+  for (const auto& [bus, loop] : kCases) {
+    for (const char* handlers : {"1", "10", "100"}) {
+      const std::string measured = std::string(bus) + "/" + handlers;
+      reporter.PrintRatio(measured, measured, std::string(loop) + "/" + handlers);
+    }
+  }
   return 0;
 }

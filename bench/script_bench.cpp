@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <mono/metadata/object.h>
 
+#include "bench/common/best_time_reporter.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -112,26 +112,6 @@ void DomainCycle(benchmark::State& state) {
   }
 }
 
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double time = run.GetAdjustedRealTime();
-      auto [it, added] = best_.emplace(run.run_name.function_name, time);
-      if (!added && time < it->second) it->second = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Best(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +127,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   g_town = &town;
-  CollectingReporter reporter;
+  bench_support::BestTimeReporter reporter;
   // Each forwarded run sits right beside its baseline, several times over, and the best of each counts,
   // so the ratio compares like with like as the machine's load drifts.
   for (int i = 0; i < 7; ++i) {
@@ -164,9 +144,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const double bare = reporter.Best("BareInvokeUpdate");
-  if (bare > 0)
-    std::printf("ratio AdapterUpdate/BareInvokeUpdate: %.2f\n", reporter.Best("AdapterUpdate") / bare);
+  reporter.PrintRatio("AdapterUpdate/BareInvokeUpdate", "AdapterUpdate", "BareInvokeUpdate");
 
   // Whole town cycles: a domain, the town's assembly, 100 script components for a few frames, cleared.
   int cycles = 0;

@@ -19,16 +19,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/common/best_time_reporter.h"
+#include "bench/common/package_tree.h"
 #include "bridge/AppNativeCommunicator.h"
 #include "bridge/AppNativeCommunicatorExtension.h"
 #include "bridge/NativeCommunicater.h"
@@ -61,7 +60,6 @@ using NV::Third::Native::NativeCommunicater;
 using NV::Third::Native::NativeMessageDistributer;
 
 constexpr const char* kCode = "town_bench";
-constexpr int kFiles = 320;
 // Longest wait for one download or one install before the run counts as failed.
 constexpr auto kPatience = std::chrono::seconds(120);
 
@@ -117,30 +115,13 @@ void Clean(const fs::path& path) {
 // add up to about 50 MB over 320 files.
 bool MakePackage(Setup& s) {
   const fs::path tree = s.root / "tree";
-  std::mt19937_64 rng(20240611);
-  std::uniform_int_distribution<int> byte(0, 255);
-  const char* const kKinds[] = {"bundles", "code", "audio"};
-  for (int i = 0; i < kFiles; ++i) {
-    const fs::path folder = tree / kKinds[i % 3] / ("g" + std::to_string(i % 8));
-    fs::create_directories(folder);
-    // Most files are small; every sixteenth is a large bundle.
-    const std::size_t size = i % 16 == 0 ? 1400 * 1024 : 80 * 1024 + static_cast<std::size_t>(i) * 217;
-    std::string data(size, '\0');
-    if (i % 2 == 0) {
-      for (auto& c : data) c = static_cast<char>(byte(rng));
-    } else {
-      static const char kWords[] = "town scene prefab sprite clip {\"name\": \"asset\", \"size\": 42}\n";
-      for (std::size_t k = 0; k < size; ++k)
-        data[k] = kWords[(k * 7 + static_cast<std::size_t>(byte(rng)) % 3) % (sizeof kWords - 1)];
-    }
-    std::ofstream(folder / ("file" + std::to_string(i) + ".bin"), std::ios::binary) << data;
-  }
+  bench_support::WritePackageTree(tree, 20240611);
   s.package = SizeOf(tree);
   // The archive's root holds what "resfile" holds.
   const fs::path archive = s.content / "towns" / kCode / "zip" / "resfile.zip";
   fs::create_directories(archive.parent_path());
   std::vector<std::string> tops;
-  for (const char* kind : kKinds) tops.push_back((tree / kind).string());
+  for (const char* kind : bench_support::kPackageKinds) tops.push_back((tree / kind).string());
   if (!ZipHelper::Zip(tops, archive.string())) return false;
   Clean(tree);
   std::printf("package: %zu files, %.1f MB, archive %.1f MB\n", s.package.files, s.package.bytes / 1048576.0,
@@ -262,30 +243,6 @@ void InstallCurlUnzip(benchmark::State& state) {
   Clean(dest);
 }
 
-// Passes every run to the console and keeps, by name, the best time per iteration over the repetitions:
-// the least disturbed one on a loaded machine.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double time = run.GetAdjustedRealTime();
-      auto [it, added] = times_.emplace(run.run_name.function_name, time);
-      if (!added && time < it->second) it->second = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto lobby = times_.find("InstallLobby");
-    const auto tools = times_.find("InstallCurlUnzip");
-    if (lobby == times_.end() || tools == times_.end() || tools->second <= 0) return;
-    std::printf("ratio curl+unzip: %.2f\n", lobby->second / tools->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,10 +267,10 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Iterations(2);
   }
-  CollectingReporter reporter;
+  bench_support::BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintRatio();
+  reporter.PrintRatio("curl+unzip", "InstallLobby", "InstallCurlUnzip");
   Unwire(s);
   Clean(s.root);
   return 0;

@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/best_time_reporter.h"
+#include "bench/common/package_tree.h"
 #include "core/ZipHelper.h"
 
 namespace {
@@ -36,33 +35,12 @@ bool MakePackage() {
   Package& p = ThePackage();
   p.root = fs::temp_directory_path() / ("lobby-zip-bench-" + std::to_string(::getpid()));
   const fs::path tree = p.root / "tree" / "resfile";
-  std::mt19937_64 rng(20240601);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::size_t total = 0;
-  for (int i = 0; i < 320; ++i) {
-    const fs::path folder = tree /
-                            (i % 3 == 0   ? "bundles"
-                             : i % 3 == 1 ? "code"
-                                          : "audio") /
-                            ("g" + std::to_string(i % 8));
-    fs::create_directories(folder);
-    // Most files are small; every sixteenth is a large bundle.
-    const std::size_t size = i % 16 == 0 ? 1400 * 1024 : 80 * 1024 + static_cast<std::size_t>(i) * 217;
-    std::string data(size, '\0');
-    if (i % 2 == 0) {
-      for (auto& c : data) c = static_cast<char>(byte(rng));
-    } else {
-      static const char kWords[] = "town scene prefab sprite clip {\"name\": \"asset\", \"size\": 42}\n";
-      for (std::size_t k = 0; k < size; ++k)
-        data[k] = kWords[(k * 7 + static_cast<std::size_t>(byte(rng)) % 3) % (sizeof kWords - 1)];
-    }
-    std::ofstream(folder / ("file" + std::to_string(i) + ".bin"), std::ios::binary) << data;
-    total += size;
-  }
+  const std::size_t total = bench_support::WritePackageTree(tree, 20240601);
   p.archive = p.root / "resfile.zip";
   if (!ZipHelper::Zip({tree.string()}, p.archive.string())) return false;
-  std::printf("package: %zu files, %.1f MB, archive %.1f MB\n", static_cast<std::size_t>(320),
-              total / 1048576.0, fs::file_size(p.archive) / 1048576.0);
+  std::printf("package: %zu files, %.1f MB, archive %.1f MB\n",
+              static_cast<std::size_t>(bench_support::kPackageFiles), total / 1048576.0,
+              fs::file_size(p.archive) / 1048576.0);
   return true;
 }
 
@@ -101,30 +79,6 @@ void UnpackUnzipTool(benchmark::State& state) {
   Clean(dest);
 }
 
-// Passes every run to the console and keeps, by name, the best time per iteration over the repetitions:
-// the least disturbed one on a loaded machine.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double time = run.GetAdjustedRealTime();
-      auto [it, added] = times_.emplace(run.run_name.function_name, time);
-      if (!added && time < it->second) it->second = time;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const auto helper = times_.find("UnpackZipHelper");
-    const auto tool = times_.find("UnpackUnzipTool");
-    if (helper == times_.end() || tool == times_.end() || tool->second <= 0) return;
-    std::printf("ratio unzip: %.2f\n", helper->second / tool->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,10 +97,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
-  CollectingReporter reporter;
+  bench_support::BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintRatio();
+  reporter.PrintRatio("unzip", "UnpackZipHelper", "UnpackUnzipTool");
   Clean(ThePackage().root);
   return 0;
 }

@@ -1,15 +1,12 @@
 #include "lobby/AppIconSelectorUI.h"
 
-#include <openssl/evp.h>
-
-#include <cstdio>
-
 #include "bridge/AppNativeCommunicatorExtension.h"
 #include "extensions/UIButtonExtension.h"
 #include "lobby/NotificationCenter.h"
 #include "lobby/SoundManager.h"
 #include "platform/engine/anim/playable_director.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -89,16 +86,7 @@ void AppIconSelectorUI::OnClose() {
 }
 
 std::string AppIconSelectorUI::ComputeMd5(const std::string& strSource) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(strSource.data(), strSource.size(), digest, &length, EVP_md5(), nullptr);
-  std::string out;
-  char hex[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(hex, sizeof hex, "%02X", digest[i]);
-    out += hex;
-  }
-  return out;
+  return engine::Md5HexUpper(strSource);
 }
 
 }  // namespace NV::GameLobby

@@ -13,10 +13,10 @@
 #include "lobby/AppRunningEnvironment.h"
 #include "lobby/ConfigVersion.h"
 #include "lobby/UserCenter.h"
-#include "parents/detail/Md5.h"
 #include "parents/detail/StoreReview.h"
 #include "parents/detail/UtcClock.h"
 #include "platform/engine/application.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
@@ -100,8 +100,8 @@ bool PolicyShows(const std::string& what, const char* code) {
 savestore::Settings PromotionFile(const char* name, const std::string& password) {
   const std::string folder =
       engine::JoinPath(engine::JoinPath(engine::Application::persistentDataPath(), "cache"),
-                       detail::Md5UpperHex("promotional"));
-  return savestore::Settings{.path = engine::JoinPath(folder, detail::Md5UpperHex(name)),
+                       engine::Md5HexUpper("promotional"));
+  return savestore::Settings{.path = engine::JoinPath(folder, engine::Md5HexUpper(name)),
                              .location = savestore::Location::File,
                              .encryption = savestore::Encryption::Aes,
                              .password = password};
@@ -211,7 +211,7 @@ bool DiversionManager::HasPromotionInGameOutForSubpackage(const std::string& app
 }
 
 std::string DiversionManager::ComputeMd5(const std::string& word) {
-  return detail::Md5UpperHex(word);
+  return engine::Md5HexUpper(word);
 }
 
 }  // namespace NV::GameLobby

@@ -1,7 +1,5 @@
 #include "parents/PlusVipManager.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include "core/NVLog.h"
 #include "lobby/NetworkManager.h"
 #include "platform/engine/application.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/settings.h"
@@ -38,21 +37,6 @@ constexpr const char* kTag = "PlusVipManager: ";
 constexpr const char* kListFileSeed = "info";
 constexpr std::size_t kKeyWordLength = 13;
 constexpr std::size_t kP1WordLength = 11;
-
-// The MD5 digest of the text's bytes (UTF-8 here) as 32 lower-case hexadecimal digits.
-std::string Md5Lower(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 0x0f]);
-  }
-  return hex;
-}
 
 bool IsLowerWord(const std::string& word, std::size_t length) {
   return word.size() == length &&
@@ -105,12 +89,12 @@ std::string PlusVipManager::BasePath() {
 }
 
 std::string PlusVipManager::ListFilePath() {
-  return engine::JoinPath(BasePath(), Md5Lower(kListFileSeed));
+  return engine::JoinPath(BasePath(), engine::Md5Hex(kListFileSeed));
 }
 
 std::string PlusVipManager::IconFilePath(const std::string& url) {
   // A digest is always a safe name.
-  return engine::JoinPath(BasePath(), Md5Lower(url));
+  return engine::JoinPath(BasePath(), engine::Md5Hex(url));
 }
 
 // The cache.

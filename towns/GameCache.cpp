@@ -4,12 +4,11 @@
 #include <string_view>
 #include <system_error>
 
-#include <openssl/evp.h>
-
 #include "core/NVLog.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/mono_behaviour.h"
 #include "platform/engine/safe_path.h"
 #include "platform/savestore/save_store.h"
@@ -25,19 +24,6 @@ using NV::Game::Core::NVLog;
 
 // The file is named by the digest of this word.
 constexpr std::string_view kStoreWord = "downloadedCache";
-
-std::string Md5Lower(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0x0f]);
-  }
-  return out;
-}
 
 // Stores the flags when the app quits; it lives on a hidden persistent object of its own, because the
 // cache itself is no scene object.
@@ -61,7 +47,7 @@ GameCache::GameCache() {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) NVLog::Error("GameCache: cannot create " + folder + ": " + ec.message());
-  _downloadedCache = {.path = engine::JoinPath(folder, Md5Lower(kStoreWord)),
+  _downloadedCache = {.path = engine::JoinPath(folder, engine::Md5Hex(kStoreWord)),
                       .location = savestore::Location::Cache};
   if (!savestore::CacheFile(_downloadedCache)) {
     // The store has logged what is wrong with the file. The flags are only a record of what the town

@@ -4,7 +4,6 @@
 #include "parents/PlusVipManager.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "bridge/AppNativeSlots.h"
 #include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/settings.h"
 #include "platform/host/default_replies.h"
@@ -42,20 +42,6 @@ std::string ReadBytes(const fs::path& path) {
 }
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The lower-case MD5 of the text's bytes.
-std::string Md5Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
 }
 
 // An image file of `width` x `height`.
@@ -188,9 +174,10 @@ TEST_F(PlusVipTest, AFetchedListBecomesCurrentOnceItsIconsAreOnDisk) {
   EXPECT_EQ(paint.AppleId, "0");
   // The icons lie under the digests of their URLs, as served; nothing half-written is left.
   const fs::path folder = fs::path(engine::Application::persistentDataPath()) / "AppData" / "PlusVip";
-  EXPECT_EQ(PlusVipManager::IconFilePath(IconUrl("paint")), (folder / Md5Hex(IconUrl("paint"))).string());
-  EXPECT_EQ(PlusVipManager::ListFilePath(), (folder / Md5Hex("info")).string());
-  EXPECT_EQ(Md5Hex("info"), "caf9b6b99962bf5c2264824231d7a40c");
+  EXPECT_EQ(PlusVipManager::IconFilePath(IconUrl("paint")),
+            (folder / engine::Md5Hex(IconUrl("paint"))).string());
+  EXPECT_EQ(PlusVipManager::ListFilePath(), (folder / engine::Md5Hex("info")).string());
+  EXPECT_EQ(engine::Md5Hex("info"), "caf9b6b99962bf5c2264824231d7a40c");
   EXPECT_EQ(ReadBytes(PlusVipManager::IconFilePath(IconUrl("paint"))), Png(4, 3));
   EXPECT_TRUE(LeftoverDownloads().empty());
   // The list file is encrypted.

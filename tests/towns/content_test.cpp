@@ -2,8 +2,6 @@
 // towns themselves, started the way the lobby starts a town.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +27,7 @@
 #include "platform/engine/bundle/asset_bundle.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
@@ -61,19 +60,6 @@ std::string Read(const fs::path& file) {
 std::vector<std::uint8_t> Bytes(const fs::path& file) {
   const std::string s = Read(file);
   return {s.begin(), s.end()};
-}
-
-std::string Md5(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    static const char* kHex = "0123456789abcdef";
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
 }
 
 // Every file under `root`, relative path -> bytes.
@@ -211,10 +197,11 @@ TEST_F(ContentTest, TownListPointsAtWhatIsServed) {
     SCOPED_TRACE(code);
     EXPECT_EQ(item["game_code"], code);
     EXPECT_EQ(item["item_type"], 0);
-    EXPECT_EQ(item["game_json_md5"], Md5(Read(kContent / "towns" / code / "sublist" / (code + ".json"))));
+    EXPECT_EQ(item["game_json_md5"],
+              engine::Md5Hex(Read(kContent / "towns" / code / "sublist" / (code + ".json"))));
     const std::string art_md5 = item["cartoon_resource_md5"];
     const std::string art = Read(kContent / "cartoon" / art_md5);
-    EXPECT_EQ(Md5(art), art_md5);  // the art's file name is its own digest
+    EXPECT_EQ(engine::Md5Hex(art), art_md5);  // the art's file name is its own digest
     EXPECT_EQ(item["cartoon_resource_size"].get<std::size_t>(), art.size());
     // Addresses under one base, as the server lays out its folder.
     const std::string url = item["game_resource_url"];
@@ -253,7 +240,7 @@ TEST_F(ContentTest, PackagedTownIsCompleteUnderEveryPlatformFolder) {
   for (const char* os : {"android", "ios"}) {
     SCOPED_TRACE(os);
     const fs::path town = kPackage / "GameDatas" / code / os;
-    EXPECT_EQ(Read(town / "sublist" / Md5(head)), head);
+    EXPECT_EQ(Read(town / "sublist" / engine::Md5Hex(head)), head);
     EXPECT_EQ(Read(town / "sublist" / (code + ".json")), head);
     for (const auto& row : *manifest.reslist)
       EXPECT_EQ(Read(town / "resfile" / row.name), Read(kContent / "towns" / code / "resfile" / row.name))
@@ -267,7 +254,8 @@ TEST_F(ContentTest, PackagedTownIsCompleteUnderEveryPlatformFolder) {
 TEST_F(ContentTest, ArtBundlesHoldThePagesAndRowTheLobbyLooksFor) {
   skeleton::RegisterSkeletonTypes();
   NV::Third::Extension::RegisterExtensionTypes();
-  for (const json& item : ServedList()["result"]["game_items"]) {
+  const json served = ServedList();
+  for (const json& item : served["result"]["game_items"]) {
     const std::string code = item["game_code"];
     SCOPED_TRACE(code);
     auto art = engine::AssetBundle::LoadFromFile(

@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -51,6 +49,7 @@
 #include "lobby/LobbyTypes.h"
 #include "lobby/PlatformUtils.h"
 #include "platform/engine/application.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
@@ -98,19 +97,6 @@ std::string Read(const fs::path& file) {
 void Write(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string Md5(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
 }
 
 // Every file under `root`, relative path -> bytes; empty when there is no such folder.
@@ -338,7 +324,7 @@ class DeliveryTest : public testing_support::HostTest {
     const std::string head = Read(old / "sublist" / (std::string(kTown) + ".json"));
     ASSERT_TRUE(
         NV::Game::Core::ZipHelper::UnzipFile((old / "zip/resfile.zip").string(), Resfile(kTown).string()));
-    Write(Sublist(kTown) / Md5(head), head);
+    Write(Sublist(kTown) / engine::Md5Hex(head), head);
     Write(Sublist(kTown) / (std::string(kTown) + ".json"), head);
     ClientAssetsManager::Instance().GameCache->SaveDownloaded(kTown);
     oldFiles = Tree(Resfile(kTown));
@@ -520,7 +506,7 @@ void ServeEscapingZip(DeliveryFaultTest& t) {
   const fs::path list_file = copy / "api/client/game/v1/list.json";
   json list = json::parse(Read(list_file));
   for (json& item : list["result"]["game_items"])
-    if (item["game_code"] == kTown) item["game_json_md5"] = Md5(head_text);
+    if (item["game_code"] == kTown) item["game_json_md5"] = engine::Md5Hex(head_text);
   Write(list_file, list.dump(2));
   t.Serve(copy);
 }

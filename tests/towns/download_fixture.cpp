@@ -5,7 +5,6 @@
 #include <iterator>
 #include <thread>
 
-#include <openssl/evp.h>
 #include <nlohmann/json.hpp>
 
 #include "bridge/AppNativeCommunicator.h"
@@ -13,6 +12,7 @@
 #include "framework/SingletonManager.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
+#include "platform/engine/md5.h"
 #include "platform/savestore/save_store.h"
 #include "towns/TownItem.h"
 
@@ -48,7 +48,7 @@ void DownloadTest::SetUp() {
   }
   host().SetResponder("get_file_md5", [this](host::SimulatedHost&, const host::HostCall& call) {
     const std::string path = Param(call.paramStr, 0);
-    const std::string md5 = md5Override ? *md5Override : (fs::exists(path) ? Md5Hex(Read(path)) : "");
+    const std::string md5 = md5Override ? *md5Override : (fs::exists(path) ? engine::Md5Hex(Read(path)) : "");
     return host::Reply{.sync = md5};
   });
   host().SetResponder("move_file_to", [this](host::SimulatedHost&, const host::HostCall& call) {
@@ -92,19 +92,6 @@ void DownloadTest::Write(const fs::path& path, const std::string& bytes) {
 std::string DownloadTest::Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string DownloadTest::Md5Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 0x0f]);
-  }
-  return out;
 }
 
 std::shared_ptr<NV::GameLobby::TownItem> DownloadTest::Item(const std::string& code,

@@ -37,7 +37,6 @@ class DownloadTest : public testing_support::HostTest {
 
   static void Write(const std::filesystem::path& path, const std::string& bytes);
   static std::string Read(const std::filesystem::path& path);
-  static std::string Md5Hex(const std::string& bytes);
 
   // A town item as the town list would give it.
   static std::shared_ptr<NV::GameLobby::TownItem> Item(

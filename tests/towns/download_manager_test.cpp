@@ -14,6 +14,7 @@
 
 #include "core/ZipHelper.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/mono_behaviour.h"
 #include "platform/engine/time.h"
 #include "tests/common/log_capture.h"
@@ -95,7 +96,7 @@ class DownloadManagerTest : public towns_testing::DownloadTest {
   std::shared_ptr<TownItem> Town(const std::string& headJson, const std::string& code = "town_a") {
     std::string base = kBase;
     base.replace(base.rfind("town_a"), 6, code);
-    auto item = Item(code, Md5Hex(headJson), base);
+    auto item = Item(code, engine::Md5Hex(headJson), base);
     WriteHead(code, item->game_json_md5, headJson);
     items.push_back(item);
     NV::GameLobby::TownListDataSource::Instance().SetTownItems(items, 1);
@@ -151,7 +152,7 @@ TEST_F(DownloadManagerTest, TheQueueMovesOnAQuarterSecondOfRealTime) {
 
 TEST_F(DownloadManagerTest, AHeadIsFetchedCheckedAndReportedWithItsArguments) {
   const std::string head = HeadJson("town_a", "");
-  const std::string md5 = Md5Hex(head);
+  const std::string md5 = engine::Md5Hex(head);
   bool completed = false;
   manager->DownloadGameHead("town_a", kBase, md5, [&] { completed = true; });
   EXPECT_TRUE(manager->IsGameRequesting("town_a"));
@@ -169,7 +170,7 @@ TEST_F(DownloadManagerTest, AHeadIsFetchedCheckedAndReportedWithItsArguments) {
 
 TEST_F(DownloadManagerTest, AFailedOrCorruptedHeadIsReportedAndLeavesNoFile) {
   const std::string url = std::string(kBase) + "/sublist/town_a.json";
-  const std::string md5 = Md5Hex("the real head");
+  const std::string md5 = engine::Md5Hex("the real head");
   for (const bool corrupt : {false, true}) {
     SCOPED_TRACE(corrupt);
     observer.events.clear();

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/md5.h"
 #include "tests/common/log_capture.h"
 #include "tests/towns/download_fixture.h"
 #include "towns/DownloadTask.h"
@@ -128,7 +129,7 @@ TEST_F(DownloadMissionTest, AFinishedFileThatIsNotThereFails) {
 
 TEST_F(DownloadMissionTest, ACorruptedFileIsRemovedSoItIsFetchedAgain) {
   const std::string good = "the head as published";
-  const std::string expected = Md5Hex(good);
+  const std::string expected = engine::Md5Hex(good);
   {
     // The simple download wrote the bad bytes at the destination itself: they must not stay there,
     // where the head would count as present and be read.
@@ -138,7 +139,7 @@ TEST_F(DownloadMissionTest, ACorruptedFileIsRemovedSoItIsFetchedAgain) {
     EXPECT_TRUE(task->IsFailed());
     EXPECT_FALSE(fs::exists(Dest()));
     EXPECT_TRUE(log.Contains("error_code:C19315,message:下载路径:" + Dest() + ",需要:" + expected +
-                             ",实际:" + Md5Hex("the head, corrupted") + ",url:" + kUrl));
+                             ",实际:" + engine::Md5Hex("the head, corrupted") + ",url:" + kUrl));
     EXPECT_TRUE(log.Contains("文件MD5不匹配，尝试重新去下载:" + Dest()));
   }
   {

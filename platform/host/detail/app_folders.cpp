@@ -1,11 +1,5 @@
 #include "platform/host/detail/app_folders.h"
 
-#include <openssl/evp.h>
-
-#include <array>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <system_error>
 
 #include "platform/engine/application.h"
@@ -60,33 +54,6 @@ std::optional<fs::path> AppFolders::Confine(std::string_view path, Access access
   }
   if (access == Access::kRead) return ConfineTo(packaged, target);
   return std::nullopt;
-}
-
-std::optional<std::string> FileMd5(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return std::nullopt;
-  std::array<char, 64 * 1024> buffer{};
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    const std::streamsize n = in.gcount();
-    if (n > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(n)) != 1)
-      return std::nullopt;
-  }
-  if (in.bad()) return std::nullopt;
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1) return std::nullopt;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text.push_back(kHex[digest[i] >> 4]);
-    text.push_back(kHex[digest[i] & 0xF]);
-  }
-  return text;
 }
 
 bool MoveFile(const fs::path& from, const fs::path& to, std::string* why) {

@@ -31,9 +31,6 @@ struct AppFolders {
                                                         const std::filesystem::path& path);
 };
 
-// The file's MD5 as 32 lower-case hexadecimal digits; nothing when it cannot be read.
-std::optional<std::string> FileMd5(const std::filesystem::path& file);
-
 // Moves the regular file `from` to `to`, replacing a file there and making missing folders. Across file
 // systems the bytes are copied to a temporary file beside `to`, renamed into place, and `from` removed.
 // False, with the reason in `why`, when `from` is not a file, `to` is a folder, or the move fails; a

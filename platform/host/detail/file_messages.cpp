@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/engine/md5.h"
 #include "platform/host/detail/app_folders.h"
 
 namespace host::detail {
@@ -123,7 +124,7 @@ Reply FileMessages::GetFileMd5(const HostCall& call) const {
     return Raw("");
   }
   // No digest for a missing file: "" matches no expected digest.
-  return Raw(FileMd5(*file).value_or(""));
+  return Raw(engine::FileMd5Hex(*file).value_or(""));
 }
 
 Reply FileMessages::IsInPackage(const HostCall& call) const {
@@ -144,7 +145,7 @@ Reply FileMessages::PackageFileMd5(const HostCall& call) const {
     Refuse(call.message, "outside the packaged folder", text.value_or(call.paramStr));
     return Raw("");
   }
-  return Raw(FileMd5(*file).value_or(""));
+  return Raw(engine::FileMd5Hex(*file).value_or(""));
 }
 
 }  // namespace host::detail
