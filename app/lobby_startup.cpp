@@ -58,7 +58,6 @@ void InstallScriptServices() {
   NV::GameLobby::OfferGameObjectUtilScriptCalls();
   NV::GameLobby::OfferLobbyScriptServices();
   NV::GameLobby::OfferParentsScriptServices();
-  // Further offerings (animation, tweens, skeletons) are added here.
 }
 
 void InstallSlots() {
