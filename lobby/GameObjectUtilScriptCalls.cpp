@@ -9,6 +9,7 @@
 #include "lobby/GameObjectUtil.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/interp/gc_handle.h"
 #include "platform/interp/invoke.h"
 #include "script/ScriptBindings.h"
 #include "script/ScriptCallSupport.h"
@@ -57,9 +58,12 @@ void AddListener(std::int32_t game_object_id, std::int32_t event_type, MonoObjec
     if (!current || current->id() != domain_id) return;
     MonoObject* managed = UIEventData::ToManaged(*current, data);
     if (!managed) return;
+    // Held across the call so what the handler changed (`Use()`, say) reaches the engine's later stages.
+    interp::GcHandle held = current->interp().handles().Pin(managed);
     const interp::Arg arg = interp::Arg::Object(managed);
     interp::InvokeResult r = delegate->Invoke(std::span<const interp::Arg>(&arg, 1));
     if (!r.ok()) Report(where, r);
+    UIEventData::CopyBack(*current, held.Target(), data);
   };
   GameObjectUtil::AddListener(go, static_cast<engine::EventTriggerType>(event_type),
                               callback ? std::move(run) : GameObjectUtil::Callback(),

@@ -248,7 +248,7 @@ Reply SimulatedHost::ServeDownload(const HostCall& call) {
   const detail::AppFolders folders = detail::AppFolders::Current();
   if (call.message == "add_simple_download_task") {
     const std::string destination = TextParam(params, 1);
-    const std::optional<std::filesystem::path> file = folders.Confine(destination, detail::Access::kWrite);
+    const std::optional<std::filesystem::path> file = folders.ConfineFile(destination);
     if (!file) {
       engine::Debug::LogWarning("[SimulatedHost] download refused, outside the app's writable folders: \"" +
                                 destination + "\"");

@@ -4,15 +4,21 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/host/content_server.h"
+#include "platform/host/detail/downloader.h"
 #include "platform/host/download_faults.h"
 #include "platform/host/simulated_host.h"
 #include "tests/common/engine_fixture.h"
@@ -183,6 +189,9 @@ TEST_F(DownloaderTest, TransferErrorsEndInOneFailedReport) {
        host::kDownloadErrorRefusedPath},
       {"destination in the package", Serve("ok2.bin", "ok"),
        fs::path(engine::Application::streamingAssetsPath()) / "e", host::kDownloadErrorRefusedPath},
+      // The partial file would go beside the folder, outside the app.
+      {"destination is an app folder itself", Serve("ok3.bin", "ok"), persistent(),
+       host::kDownloadErrorRefusedPath},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,12 +200,17 @@ TEST_F(DownloaderTest, TransferErrorsEndInOneFailedReport) {
     EXPECT_EQ(end.status, kFailed);
     EXPECT_EQ(end.ecode, c.ecode);
     EXPECT_FALSE(end.errmsg.empty());
-    EXPECT_FALSE(fs::exists(c.dest));
+    if (c.dest == persistent())
+      EXPECT_TRUE(fs::is_directory(c.dest));
+    else
+      EXPECT_FALSE(fs::exists(c.dest));
   }
+  for (const fs::directory_entry& entry : fs::directory_iterator(tempDir()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("persistent.")) << entry.path();
   EXPECT_TRUE(host_->WaitForDownloads());
   for (const Case& c : cases) EXPECT_EQ(recorder_->ReportsFor(c.url).back().status, kFailed);
   EXPECT_EQ(FileCount(persistent()), 0);
-  EXPECT_EQ(log.Count("download refused"), 2);
+  EXPECT_EQ(log.Count("download refused"), 3);
 }
 
 TEST_F(DownloaderTest, FailAndRefuseMoveFaults) {
@@ -413,6 +427,71 @@ TEST_F(DownloaderTest, TwentyTasksAtOnce) {
     EXPECT_EQ(ends, 1) << f.url;
   }
   EXPECT_EQ(FileCount(temporary()), 0);
+}
+
+// A task cleared in the moment its last bytes arrive places nothing and says nothing: the lobby has let
+// go of it, and may already have put something else at the destination. The transfer is paused with the
+// rest of its payload waiting in the socket; the clear comes from inside the report that it resumed, on
+// the downloader's own thread, so the transfer's end follows the clear in the same round.
+TEST_F(DownloaderTest, ClearedAsItsTransferEndsPlacesNothing) {
+  for (const bool simple : {true, false}) {
+    SCOPED_TRACE(simple ? "simple" : "full");
+    testing_support::LocalHttpServer slow;
+    slow.RouteStalled("/late.bin", {.body = Payload(8 * 1024, 11)}, /*send_first=*/1024);
+    const std::string url = slow.Url("/late.bin");
+    const fs::path folder = (simple ? persistent() : temporary()) / "late";
+    const fs::path dest = folder / "late.bin";
+
+    std::mutex mutex;
+    std::vector<DownloadReport> heard;
+    std::atomic<bool> resumed{false};
+    host::detail::Downloader* downloader = nullptr;
+    host::detail::Downloader d(
+        [&](std::shared_ptr<host::detail::ReportGate> gate, DownloadReport report) {
+          gate->Pass([&] {
+            std::lock_guard lock(mutex);
+            heard.push_back(report);
+          });
+          if (report.status == kDownloading && !resumed.load() && !downloader->FaultsFor(url).pause &&
+              std::any_of(heard.begin(), heard.end(),
+                          [](const auto& r) { return r.status == kPauseManual; })) {
+            downloader->Clear(url);
+            resumed.store(true);
+          }
+        },
+        {.progress_interval_seconds = 0.0});
+    downloader = &d;
+    const auto heardStatus = [&](std::int32_t status, std::int32_t bytes) {
+      for (int i = 0; i < 1000; ++i) {
+        {
+          std::lock_guard lock(mutex);
+          for (const DownloadReport& r : heard)
+            if (r.status == status && r.cbyte >= bytes) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return false;
+    };
+    d.Add(url, dest, dest.string(), simple);
+    ASSERT_TRUE(heardStatus(kDownloading, 1024));
+    d.SetFaults(url, {.pause = true});
+    ASSERT_TRUE(heardStatus(kPauseManual, 0));
+    slow.Release("/late.bin");
+    // Lets the rest of the payload reach the paused transfer's socket.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    d.SetFaults(url, {});
+    // A paused task counts as settled: wait for the resume first.
+    for (int i = 0; i < 1000 && !resumed.load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(resumed.load());
+    ASSERT_TRUE(d.WaitUntilSettled(10.0));
+    EXPECT_EQ(d.TaskCount(), 0);
+
+    EXPECT_FALSE(fs::exists(dest));
+    EXPECT_EQ(FileCount(folder), 0);
+    std::lock_guard lock(mutex);
+    for (const DownloadReport& r : heard) EXPECT_NE(r.status, kFinished);
+  }
 }
 
 // A host that goes away mid-transfer says nothing more and leaves no partial file.

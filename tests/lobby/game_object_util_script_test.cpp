@@ -98,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(GameObjectUtilScript, BlockRayTest,
                          testing::Values(BlockRayCase{true, "trigger (300,200)", 0},
                                          BlockRayCase{false, "", 1}));
 
+TEST_F(GameObjectUtilScriptTest, WhatTheCallbackUsesStaysUsedForTheEngine) {
+  EXPECT_EQ(CallStatic("Game.Ui.Elements", "UseOnSubmit", {Obj(front_)}), "(null)");
+  auto* trigger = front_->GetComponent<engine::EventTrigger>();
+  ASSERT_TRUE(trigger);
+  engine::BaseEventData data(engine::EventSystem::current());
+  trigger->OnSubmit(data);
+  EXPECT_TRUE(data.used());
+}
+
 TEST_F(GameObjectUtilScriptTest, TheCallbackGoesWithTheTownsDomain) {
   testing_support::LogCapture log;
   Listen(true);

@@ -321,6 +321,32 @@ TEST_F(GameInstallTest, UnpackingCompletesOnTheMainThreadWithTheResultInPlace) {
   EXPECT_TRUE(log.Contains("UnzipGamePatch: the town code is not a safe folder name"));
 }
 
+TEST_F(GameInstallTest, AnUnpackStartedBeforeAnEngineResetNeverReachesTheNextEngine) {
+  // Large enough that the worker is still extracting when the engine starts again.
+  MakeZip(zipFolder() / "resfile.zip",
+          {{"bundles/a.bundle", std::string(8 << 20, 'a')}, {"bundles/b.bundle", std::string(8 << 20, 'b')}});
+  auto op = GameInstaller::UnzipGameZip(kCode);
+  engine::Engine::Reset(engine::Engine::Get().settings());
+  LogCapture log;
+
+  // The worker ends by removing the pending folder; give its outcome every chance to arrive.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fs::exists(zipFolder()) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_FALSE(fs::exists(zipFolder()));
+  for (int i = 0; i < 200; ++i) {
+    Step();
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(op->isDone()) << "an operation of the engine before the reset completed in the new one";
+  EXPECT_TRUE(fs::exists(resfile() / "bundles/b.bundle")) << "the install itself still finished";
+
+  // Installs started in the new engine complete there.
+  MakeZip(zipFolder() / "resfile.zip", {{"code/town.dll", "dll"}});
+  auto next = GameInstaller::UnzipGameZip(kCode);
+  ASSERT_TRUE(Await(next));
+  EXPECT_TRUE(next->succeeded());
+}
+
 TEST_F(GameInstallTest, TheSizeCountsTheWholeTownFolderInWholeMebibytes) {
   WriteTree(town() / "sublist", {{"town_sample.json", "{}"}});  // 2 bytes
   fs::create_directories(resfile() / "bundles");

@@ -22,9 +22,10 @@ constexpr const char* kOld = ".__resfile.old";
 constexpr std::string_view kArchiveExtension = ".zip";
 constexpr std::string_view kFinderFile = ".DS_Store";
 
+// Never destroyed: a worker may still hold it while the process's statics go.
 std::mutex& InstallLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex;
+  return *lock;
 }
 
 // A failed step: its text, with the file system's reason.

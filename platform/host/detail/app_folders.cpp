@@ -56,6 +56,19 @@ std::optional<fs::path> AppFolders::Confine(std::string_view path, Access access
   return std::nullopt;
 }
 
+std::optional<fs::path> AppFolders::ConfineFile(std::string_view path) const {
+  std::optional<fs::path> file = Confine(path, Access::kWrite);
+  if (!file) return std::nullopt;
+  for (const fs::path* folder : {&persistent, &temporary}) {
+    if (folder->empty()) continue;
+    const std::optional<fs::path> root = Resolve(*folder);
+    if (root && *root == *file) return std::nullopt;
+  }
+  std::error_code ec;
+  if (fs::is_directory(*file, ec)) return std::nullopt;
+  return file;
+}
+
 bool MoveFile(const fs::path& from, const fs::path& to, std::string* why) {
   const auto fail = [why](std::string reason) {
     if (why) *why = std::move(reason);

@@ -26,6 +26,9 @@ struct AppFolders {
   // lies inside a folder `access` allows, the folder itself included; nothing for a relative or empty
   // path and for anything outside. An empty folder allows nothing.
   std::optional<std::filesystem::path> Confine(std::string_view path, Access access) const;
+  // A file to write: `Confine` with write access, below one of the folders (never a folder itself) and
+  // not an existing folder; a download or a move there would put its bytes beside the folder.
+  std::optional<std::filesystem::path> ConfineFile(std::string_view path) const;
   // The same test against one folder.
   static std::optional<std::filesystem::path> ConfineTo(const std::filesystem::path& folder,
                                                         const std::filesystem::path& path);

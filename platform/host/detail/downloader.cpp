@@ -237,13 +237,20 @@ struct Downloader::Impl {
     if (job.simple && job.faults.refuse_move)
       return Fail(job, kDownloadErrorMove, "cannot move the download into place");
     std::error_code ec;
-    fs::rename(job.partial, job.file, ec);
+    {
+      // Placed under the lock a clear takes, so a clear either stops the task before its file is placed
+      // or finds the placed file to remove: a task cleared while its last bytes arrived leaves nothing.
+      std::lock_guard lock(mutex);
+      const auto it = tasks.find(job.url);
+      if (it == tasks.end() || it->second.id != job.id) {
+        RemoveQuietly(job.partial);
+        return;
+      }
+      fs::rename(job.partial, job.file, ec);
+      if (!ec && !job.simple) placedFiles[job.url] = job.file;
+    }
     if (ec) return Fail(job, kDownloadErrorMove, "cannot move the download into place: " + ec.message());
     job.partial.clear();
-    if (!job.simple) {
-      std::lock_guard lock(mutex);
-      placedFiles[job.url] = job.file;
-    }
     Report(job, kFinished, 0, job.reportedPath);
     Ended(job);
   }

@@ -90,6 +90,10 @@ namespace Game.Ui {
 
     public static void ClearSprite(GameObject to) { to.GetComponent<Image>().sprite = null; }
 
+    public static void UseOnSubmit(GameObject go) {
+      GameObjectUtil.AddListener(go, EventTriggerType.Submit, e => e.Use(), true);
+    }
+
     public static void ListenToTrigger(GameObject go, bool blockRay) {
       GameObjectUtil.AddListener(go, EventTriggerType.PointerClick, e => {
         PointerEventData p = e as PointerEventData;
