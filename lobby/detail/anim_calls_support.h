@@ -34,8 +34,7 @@ inline T* Find(std::int32_t id) {
 // member raises.
 template <typename T>
 inline T* Need(std::int32_t id, std::string_view what) {
-  il::ScriptDomain* d = il::detail::CallDomain();
-  return d ? il::detail::Resolve<T>(*d, id, what) : nullptr;
+  return il::detail::ResolveForCaller<T>(id, what);
 }
 
 inline MonoObject* Managed(engine::Object* o) {

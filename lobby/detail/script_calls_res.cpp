@@ -29,6 +29,7 @@ using NV::Plugin::IL::ScriptDomain;
 using NV::Plugin::IL::detail::CallDomain;
 using NV::Plugin::IL::detail::IsTrue;
 using NV::Plugin::IL::detail::Resolve;
+using NV::Plugin::IL::detail::ResolveForCaller;
 
 using AssetLoad = std::shared_ptr<engine::Object> (*)(const std::string& res, bool single);
 using AssetLoadAsync = void (*)(const std::string& res, bool single, Res::AssetCallback complete,
@@ -86,8 +87,7 @@ Res::ProgressCallback ProgressOf(const Held& held, const char* where) {
 }  // namespace
 
 MonoString* TextAssetGetText(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* asset = d ? Resolve<engine::TextAsset>(*d, id, "TextAsset") : nullptr;
+  auto* asset = ResolveForCaller<engine::TextAsset>(id, "TextAsset");
   return asset ? interp::NewString(asset->text()) : nullptr;
 }
 
@@ -98,14 +98,12 @@ MonoArray* TextAssetGetBytes(std::int32_t id) {
 }
 
 std::int32_t TextureGetWidth(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* texture = d ? Resolve<engine::Texture2D>(*d, id, "Texture2D") : nullptr;
+  auto* texture = ResolveForCaller<engine::Texture2D>(id, "Texture2D");
   return texture ? texture->width() : 0;
 }
 
 std::int32_t TextureGetHeight(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* texture = d ? Resolve<engine::Texture2D>(*d, id, "Texture2D") : nullptr;
+  auto* texture = ResolveForCaller<engine::Texture2D>(id, "Texture2D");
   return texture ? texture->height() : 0;
 }
 
@@ -116,38 +114,32 @@ MonoObject* SpriteGetTexture(std::int32_t id) {
 }
 
 void SpriteGetRect(std::int32_t id, engine::Rect* rect) {
-  ScriptDomain* d = CallDomain();
-  auto* sprite = d ? Resolve<engine::Sprite>(*d, id, "Sprite") : nullptr;
+  auto* sprite = ResolveForCaller<engine::Sprite>(id, "Sprite");
   if (rect) *rect = sprite ? sprite->rect() : engine::Rect{};
 }
 
 float SpriteGetPixelsPerUnit(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* sprite = d ? Resolve<engine::Sprite>(*d, id, "Sprite") : nullptr;
+  auto* sprite = ResolveForCaller<engine::Sprite>(id, "Sprite");
   return sprite ? sprite->pixelsPerUnit() : 0.0f;
 }
 
 float ClipGetLength(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* clip = d ? Resolve<engine::AudioClip>(*d, id, "AudioClip") : nullptr;
+  auto* clip = ResolveForCaller<engine::AudioClip>(id, "AudioClip");
   return clip ? clip->length() : 0.0f;
 }
 
 std::int32_t ClipGetSamples(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* clip = d ? Resolve<engine::AudioClip>(*d, id, "AudioClip") : nullptr;
+  auto* clip = ResolveForCaller<engine::AudioClip>(id, "AudioClip");
   return clip ? clip->samples() : 0;
 }
 
 std::int32_t ClipGetChannels(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* clip = d ? Resolve<engine::AudioClip>(*d, id, "AudioClip") : nullptr;
+  auto* clip = ResolveForCaller<engine::AudioClip>(id, "AudioClip");
   return clip ? clip->channels() : 0;
 }
 
 std::int32_t ClipGetFrequency(std::int32_t id) {
-  ScriptDomain* d = CallDomain();
-  auto* clip = d ? Resolve<engine::AudioClip>(*d, id, "AudioClip") : nullptr;
+  auto* clip = ResolveForCaller<engine::AudioClip>(id, "AudioClip");
   return clip ? clip->frequency() : 0;
 }
 

@@ -43,6 +43,14 @@ T* Resolve(ScriptDomain& domain, int id, std::string_view expected) {
   return typed;
 }
 
+// `Resolve` against the domain of the calling script: null, with a managed exception raised, when there is
+// no such domain or no such object.
+template <typename T>
+T* ResolveForCaller(int id, std::string_view expected) {
+  ScriptDomain* domain = CallDomain();
+  return domain ? Resolve<T>(*domain, id, expected) : nullptr;
+}
+
 // The engine's type for C# `bool` in internal calls.
 inline bool IsTrue(MonoBoolean b) {
   return b != 0;
