@@ -1,0 +1,7 @@
+#include "shell/LobbyUI.h"
+
+namespace NV::GameLobby {
+
+void LobbyUI::Fields(engine::FieldList<LobbyUI>& /*f*/) {}
+
+}  // namespace NV::GameLobby

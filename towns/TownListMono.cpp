@@ -1,0 +1,39 @@
+#include "towns/TownListMono.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/media/audio_mixer.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/scroll_rect.h"
+#include "towns/TownItem.h"
+
+namespace NV::GameLobby {
+
+void TownListMono::Fields(engine::FieldList<TownListMono>& f) {
+  f("scrollView", &TownListMono::scrollView);
+  f("transformContainer", &TownListMono::transformContainer);
+  f("downloadFinishAutoEnterArea", &TownListMono::downloadFinishAutoEnterArea);
+}
+
+void TownListMono::Start() { _started = true; }
+void TownListMono::OnDestroy() {}
+TownCell* TownListMono::CurCell() {
+  if (_curIndex < 0 || _curIndex >= static_cast<int>(_cells.size())) return nullptr;
+  return _cells[static_cast<std::size_t>(_curIndex)].get();
+}
+TownCell* TownListMono::CellForGameId(const std::string& /*gameCode*/) { return nullptr; }
+std::shared_ptr<TownItem> TownListMono::GetMainItem() { return nullptr; }
+void TownListMono::UpdateCellsUI() {}
+void TownListMono::MuteCurrentCellVoice() {}
+void TownListMono::RestoreCurrentCellVoice() {}
+void TownListMono::SetScrollEnabled(bool /*enabled*/) {}
+void TownListMono::TownCellDidClickButton(TownCell&, NV::Third::Extension::UIButtonExtension*) {}
+void TownListMono::TownCellContentDidLoad(TownCell&, engine::GameObject*) {}
+void TownListMono::TownCellContentWillClear(TownCell&, engine::GameObject*) {}
+void TownListMono::TownCellDidClickBtnVideo(TownCell&) {}
+engine::RectTransform* TownListMono::TownCellGetScreenRectTransform(TownCell&) {
+  return downloadFinishAutoEnterArea.get();
+}
+void TownListMono::TownBackCellContentDidLoad(TownBackCell&, engine::GameObject*) {}
+void TownListMono::TownBackCellContentWillClear(TownBackCell&, engine::GameObject*) {}
+
+}  // namespace NV::GameLobby
