@@ -1,9 +1,19 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "framework/UGUIPanel.h"
+#include "platform/engine/object.h"
 #include "platform/engine/serialization.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
+
+namespace skeleton {
+class SkeletonGraphic;
+}  // namespace skeleton
 
 namespace NV::GameLobby {
 
@@ -15,6 +25,12 @@ class LauncherUI : public RLFramework::UGUIPanel {
   std::string UIResource() const override { return std::string(uiResource); }
 
   static void Fields(engine::FieldList<LauncherUI>& f);
+
+ private:
+  engine::Ref<skeleton::SkeletonGraphic> SpineLauncher;
+  engine::Ref<skeleton::SkeletonGraphic> SpineBtnPlay;
+  engine::Ref<engine::Button> BtnSpine;
+  engine::Ref<engine::Button> BtnScreen;
 };
 
 }  // namespace NV::GameLobby

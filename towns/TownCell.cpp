@@ -9,7 +9,8 @@
 namespace NV::GameLobby {
 
 TownCell::TownCell(std::shared_ptr<TownItem> item, engine::Vector2 /*anchoredPosition*/,
-                   engine::Vector2 /*sizeDelta*/, engine::Transform* /*parent*/, engine::GameObject* btnVideoPrefab)
+                   engine::Vector2 /*sizeDelta*/, engine::Transform* /*parent*/,
+                   engine::GameObject* btnVideoPrefab)
     : _item(std::move(item)), _btnVideoPrefab(btnVideoPrefab) {}
 TownCell::~TownCell() = default;
 void TownCell::LoadData() {}
@@ -18,7 +19,9 @@ void TownCell::UpdateUI() {}
 void TownCell::Clear() {}
 void TownCell::PlayVideoGuideAnimation() {}
 void TownCell::StopVideoGuideAnimation() {}
-bool TownCell::IsBtnInScreen() { return false; }
+bool TownCell::IsBtnInScreen() {
+  return false;
+}
 
 TownBackCell::TownBackCell(std::shared_ptr<TownItem> item, engine::Vector2 /*anchoredPosition*/,
                            engine::Vector2 /*sizeDelta*/, engine::Transform* /*parent*/)

@@ -80,7 +80,7 @@ class TownCell {
   engine::AudioSource* Audio() const { return _audio.get(); }
 
   TownCellDelegate* Delegate = nullptr;
-  engine::Ref<engine::AudioMixerGroup> EffectGroup;
+  std::shared_ptr<engine::AudioMixerGroup> EffectGroup;
 
  private:
   std::shared_ptr<TownItem> _item;

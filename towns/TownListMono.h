@@ -18,9 +18,16 @@
 
 namespace engine {
 class AudioMixerGroup;
+class AudioSource;
+class Image;
 class RectTransform;
 class ScrollRect;
+class UIGradient;
 }  // namespace engine
+
+namespace skeleton {
+class SkeletonGraphic;
+}
 
 namespace NV::GameLobby {
 
@@ -73,7 +80,7 @@ class TownListMono : public engine::MonoBehaviour, public TownCellDelegate, publ
   engine::RectTransform* TransformContainer() const { return transformContainer.get(); }
 
   TownListMonoDelegate* Delegate = nullptr;
-  engine::Ref<engine::AudioMixerGroup> effectGroup;
+  std::shared_ptr<engine::AudioMixerGroup> effectGroup;
   std::function<void(int)> OnSelectIndexChanged;
 
   // TownCellDelegate
@@ -87,9 +94,24 @@ class TownListMono : public engine::MonoBehaviour, public TownCellDelegate, publ
   void TownBackCellContentWillClear(TownBackCell& cell, engine::GameObject* content) override;
 
  private:
+  // Wired in the lobby screen's template.
   engine::Ref<engine::ScrollRect> scrollView;
+  engine::Ref<engine::UIGradient> sky;
+  engine::Ref<skeleton::SkeletonGraphic> cloud;
+  engine::Ref<engine::RectTransform> townListTransform;
+  engine::Ref<engine::RectTransform> townListBackTransform;
+  engine::Ref<engine::RectTransform> levelBack;
+  engine::Ref<engine::RectTransform> levelFloor;
+  engine::Ref<engine::RectTransform> levelMainHeader;
+  engine::Ref<engine::RectTransform> levelMainFooter;
+  engine::Ref<engine::RectTransform> levelMainFooterBack;
   engine::Ref<engine::RectTransform> transformContainer;
+  engine::Ref<engine::RectTransform> mountainLayer;
   engine::Ref<engine::RectTransform> downloadFinishAutoEnterArea;
+  engine::Ref<engine::Image> mountainLayerCloud;
+  engine::Ref<engine::Image> mountainLayerMountain;
+  engine::Ref<engine::AudioSource> asDayBgm;
+  engine::Ref<engine::AudioSource> asNightBgm;
 
   float _cellWidth = 1449;
   int _curIndex = 0;
