@@ -6,10 +6,12 @@
 #include "shell/LauncherUI.h"
 #include "shell/LoadingUI.h"
 #include "shell/LobbyUI.h"
+#include "towns/TownsTypes.h"
 
 namespace NV::GameLobby {
 
 void RegisterShellTypes() {
+  RegisterTownsTypes();
   using RLFramework::UGUIFactory;
   // Document type name (and template path) beside each class.
   engine::ComponentRegistry::Register<GameLauncher>("GameLauncher");
