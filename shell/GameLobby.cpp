@@ -6,6 +6,6 @@ void GameLobby::SetupMsg() {}
 
 void GameLobby::SwitchToGame(bool /*loaded*/, const std::string& /*gameCode*/) {}
 
-void GameLobby::SwitchToLobby(int /*from*/) {}
+bool GameLobby::SwitchToLobby(int /*from*/) { return false; }
 
 }  // namespace NV::GameLobby

@@ -25,8 +25,8 @@ class GameLobby : public RLFramework::Singleton<GameLobby> {
   // The town loader's outcome for `gameCode`: on success the lobby steps aside for the town.
   void SwitchToGame(bool loaded, const std::string& gameCode);
   // Back to the lobby scene and its main screen, with `from` 1 (after the loading screen) or 2 (back
-  // from a town).
-  void SwitchToLobby(int from);
+  // from a town). False when the lobby screen could not be opened (its template is missing or broken).
+  bool SwitchToLobby(int from);
 
   // The running town's code; empty while the lobby is shown.
   const std::string& CurGameCode() const { return _curGameCode; }
