@@ -7,6 +7,7 @@
 
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/ui/ui_driver.h"
 
 namespace testing_support {
 
@@ -19,6 +20,15 @@ class EngineTest : public ::testing::Test {
   void Step(double seconds = 1.0 / 60.0) { engine::Engine::Get().Step(seconds); }
   void StepFrames(int frames, double seconds_each = 1.0 / 60.0) {
     engine::Engine::Get().StepFrames(frames, seconds_each);
+  }
+  // Plays the driver's queued touches, one step a frame of `seconds_each`, then one more frame so the
+  // last step's effects are seen.
+  void Play(engine::UiDriver& driver, double seconds_each = 1.0 / 60.0) {
+    while (driver.busy()) {
+      driver.Tick();
+      Step(seconds_each);
+    }
+    Step(seconds_each);
   }
   engine::ManualClock& clock() { return *clock_; }
   const std::filesystem::path& tempDir() const { return temp_dir_; }

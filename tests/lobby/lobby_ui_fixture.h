@@ -53,17 +53,16 @@ class LobbyUITest : public testing_support::HostTest {
     engine::Transform* t = root->transform()->Find(path);
     EXPECT_NE(t, nullptr) << path;
     if (t == nullptr) return {};
-    const engine::Rect r = RLFramework::StaticUtil::RectTransToScreenPos(
-        static_cast<engine::RectTransform*>(t), RLFramework::UIManager::Instance().UICamera());
-    return r.center();
+    return engine::UiDriver::CentreOf(t->gameObject());
   }
   // A touch down and up at the element's centre, one frame each, `seconds` apart.
   void Tap(engine::GameObject* root, const std::string& path, double seconds = 0.02) {
-    const engine::Vector2 at = CentreOf(root, path);
-    engine::Input::BeginTouch(0, at);
-    Step(seconds);
-    engine::Input::EndTouch(0);
-    Step(seconds);
+    engine::UiDriver driver;
+    driver.Tap(CentreOf(root, path));
+    while (driver.busy()) {
+      driver.Tick();
+      Step(seconds);
+    }
   }
   // Frames of `seconds` each until `seconds_total` have passed.
   void Run(double seconds_total, double seconds = 0.05) {
