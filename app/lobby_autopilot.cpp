@@ -1,0 +1,397 @@
+#include "app/lobby_autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "core/Res.h"
+#include "lobby/AppRunningEnvironment.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/render/ui_renderer.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "script/ILGlobal.h"
+#include "shell/GameLobby.h"
+#include "shell/LauncherUI.h"
+#include "shell/LoadingUI.h"
+#include "shell/LobbyUI.h"
+#include "towns/ClientAssetsManager.h"
+#include "towns/DownloadTask.h"
+#include "towns/FileManager.h"
+#include "towns/GameCache.h"
+#include "towns/GameManifest.h"
+#include "towns/TownCell.h"
+#include "towns/TownItem.h"
+#include "towns/TownListDataSource.h"
+#include "towns/TownListMono.h"
+
+namespace lobby_app {
+namespace {
+
+using NV::GameLobby::AppRunningEnvironment;
+using NV::GameLobby::DownloadManager;
+using NV::GameLobby::DownloadTask;
+using NV::GameLobby::TownCell;
+using NV::GameLobby::TownItem;
+using NV::GameLobby::TownListDataSource;
+using NV::GameLobby::TownListMono;
+
+// Frames to wait in a state before giving up on it; the program's time limit also ends the run.
+constexpr int kPatienceFrames = 60 * 60;
+// Frames for the welcome animation to end and show the play button.
+constexpr int kWelcomeFrames = 200;
+// Frames a scroll is given to settle before the next look.
+constexpr int kSettleFrames = 45;
+constexpr int kMaxSeekDrags = 24;
+
+template <typename T>
+T* Find() {
+  return engine::Engine::FindObjectOfType<T>();
+}
+
+// The smallest active button under `root` that a press reaches: on the welcome screen the play disc
+// rather than the full-screen area behind it.
+engine::GameObject* SmallestTappableButton(engine::GameObject* root) {
+  engine::GameObject* best = nullptr;
+  float bestArea = 0;
+  for (engine::Button* button : root->GetComponentsInChildren<engine::Button>()) {
+    engine::GameObject* object = button->gameObject();
+    if (!engine::UiDriver::IsTappable(object)) continue;
+    const engine::Rect r = engine::UiDriver::ScreenRectOf(object);
+    const float area = r.width * r.height;
+    if (best == nullptr || area < bestArea) {
+      best = object;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+bool IsInstalled(TownItem& item) {
+  return !item.GameNeedUpdate() && item.GameIsComplete();
+}
+
+}  // namespace
+
+void LobbyAutopilot::Begin(AutopilotOptions options, ProgressListener progress, StageListener stages) {
+  if (state_ != State::kIdle) return;
+  options_ = std::move(options);
+  progress_ = std::move(progress);
+  stages_ = std::move(stages);
+  summary_.town = options_.town;
+  manager_ = DownloadManager::Instance();
+  if (manager_) manager_->AddObserver(this);
+  EnterState(State::kWelcome);
+}
+
+void LobbyAutopilot::Abandon(const std::string& why) {
+  Fail(why);
+}
+
+void LobbyAutopilot::OnDestroy() {
+  if (manager_) manager_->RemoveObserver(this);
+}
+
+void LobbyAutopilot::EnterState(State state) {
+  state_ = state;
+  frames_ = 0;
+}
+
+void LobbyAutopilot::Update() {
+  // Touches queued by an earlier step go in first, one step a frame.
+  if (driver_.busy()) {
+    driver_.Tick();
+    return;
+  }
+  ++frames_;
+  if (state_ != State::kIdle && state_ != State::kDone && frames_ > kPatienceFrames)
+    return Fail("no progress on the road for " + std::to_string(kPatienceFrames) + " frames");
+  switch (state_) {
+    case State::kWelcome:
+      return StepWelcome();
+    case State::kLoading:
+      return StepLoading();
+    case State::kLobby:
+      return StepLobby();
+    case State::kSeek:
+      return StepSeek();
+    case State::kDownloading:
+      return StepDownloading();
+    case State::kPlay:
+      return StepPlay();
+    case State::kStarting:
+      return StepStarting();
+    case State::kInTown:
+      return StepInTown();
+    case State::kHome:
+      return StepHome();
+    case State::kIdle:
+    case State::kDone:
+      return;
+  }
+}
+
+void LobbyAutopilot::StepWelcome() {
+  auto* welcome = Find<NV::GameLobby::LauncherUI>();
+  if (welcome == nullptr) {
+    frames_ = 0;
+    return;
+  }
+  if (frames_ < kWelcomeFrames) return;
+  Stage("welcome", "the welcome screen is up");
+  Shot("welcome");
+  engine::GameObject* play = SmallestTappableButton(welcome->gameObject());
+  const engine::Vector2 at =
+      play ? engine::UiDriver::CentreOf(play)
+           : engine::Vector2{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+  driver_.Tap(at);
+  EnterState(State::kLoading);
+}
+
+void LobbyAutopilot::StepLoading() {
+  if (Find<NV::GameLobby::LoadingUI>() == nullptr) {
+    // The lobby may already be up when the loading screen was quick.
+    if (Find<NV::GameLobby::LobbyUI>() != nullptr) EnterState(State::kLobby);
+    return;
+  }
+  // Half-way along the bar (it fills in one second of game time).
+  if (frames_ != 30) return;
+  Stage("loading", "the loading screen is up");
+  Shot("loading");
+  EnterState(State::kLobby);
+}
+
+TownListMono* LobbyAutopilot::List() const {
+  auto* screen = Find<NV::GameLobby::LobbyUI>();
+  if (screen == nullptr) return nullptr;
+  for (TownListMono* list : screen->gameObject()->GetComponentsInChildren<TownListMono>())
+    if (list->IsStarted()) return list;
+  return nullptr;
+}
+
+void LobbyAutopilot::StepLobby() {
+  TownListMono* list = List();
+  if (list == nullptr || frames_ < kSettleFrames) return;
+  if (!ChooseTown()) return;
+  lobbyScreenId_ = Find<NV::GameLobby::LobbyUI>()->GetInstanceID();
+  Stage("lobby", std::to_string(TownListDataSource::Instance().TownItems().size()) + " towns; visiting " +
+                     summary_.town + (installed_ ? " (installed)" : " (to download)"));
+  Shot("lobby");
+  EnterState(State::kSeek);
+}
+
+bool LobbyAutopilot::ChooseTown() {
+  const auto& items = TownListDataSource::Instance().TownItems();
+  if (items.empty()) {
+    Fail("the lobby shows no towns");
+    return false;
+  }
+  if (!options_.town.empty()) {
+    for (const auto& item : items)
+      if (item->game_code == options_.town && item->item_type == TownItem::kTown) item_ = item;
+    if (!item_) {
+      Fail("the catalogue has no town \"" + options_.town + "\"");
+      return false;
+    }
+  } else {
+    for (const auto& item : items)
+      if (!item_ && item->item_type == TownItem::kTown && !IsInstalled(*item)) item_ = item;
+    for (const auto& item : items)
+      if (!item_ && item->item_type == TownItem::kTown) item_ = item;
+    if (!item_) {
+      Fail("the lobby shows no game town");
+      return false;
+    }
+  }
+  summary_.town = item_->game_code;
+  installed_ = IsInstalled(*item_);
+  return true;
+}
+
+engine::GameObject* LobbyAutopilot::TownButton() const {
+  TownListMono* list = List();
+  TownCell* cell = list && item_ ? list->CellForGameId(item_->game_code) : nullptr;
+  engine::GameObject* content = cell ? cell->Content() : nullptr;
+  if (content == nullptr) return nullptr;
+  engine::Transform* button = content->transform()->Find("btn_town");
+  return button ? button->gameObject() : nullptr;
+}
+
+void LobbyAutopilot::StepSeek() {
+  if (frames_ < kSettleFrames) return;
+  TownListMono* list = List();
+  TownCell* cell = list ? list->CellForGameId(item_->game_code) : nullptr;
+  engine::GameObject* button = TownButton();
+  const float width = static_cast<float>(engine::Screen::width());
+  const float height = static_cast<float>(engine::Screen::height());
+  // How far the town's page is from the middle of the screen; a page not loaded yet is ahead, in the
+  // direction of its index.
+  float offset = 0;
+  if (cell != nullptr && cell->PageObject() != nullptr) {
+    offset = engine::UiDriver::CentreOf(cell->PageObject()).x - width / 2;
+  } else if (list != nullptr) {
+    offset = (item_->index > list->CurIndex() ? 1.0f : -1.0f) * width;
+  }
+  if (button != nullptr && engine::UiDriver::IsTappable(button) && std::abs(offset) < width / 4) {
+    if (installed_) {
+      Stage("play", summary_.town + " is installed");
+      EnterState(State::kPlay);
+      return;
+    }
+    TapTown();
+    EnterState(State::kDownloading);
+    return;
+  }
+  if (++seekDrags_ > kMaxSeekDrags) return Fail("the town's page could not be brought on screen");
+  // Drag the landscape by up to half a screen, along the middle of the screen.
+  const float shift = std::clamp(offset, -width * 0.5f, width * 0.5f);
+  const engine::Vector2 from{width / 2 + shift / 2, height * 0.55f};
+  driver_.Drag(from, {from.x - shift, from.y}, 12);
+  frames_ = 0;
+}
+
+void LobbyAutopilot::TapTown() {
+  if (engine::GameObject* button = TownButton()) driver_.Tap(engine::UiDriver::CentreOf(button));
+}
+
+void LobbyAutopilot::StepDownloading() {
+  TownListMono* list = List();
+  TownCell* cell = list ? list->CellForGameId(item_->game_code) : nullptr;
+  if (cell == nullptr) return;
+  if (cell->BtnState() == TownCell::ButtonState::Play) {
+    Stage("play", summary_.town + " is installed");
+    EnterState(State::kPlay);
+    return;
+  }
+  // The first picture of the progress once the cell shows some of it.
+  if (progressSeen_ && cell->BtnState() == TownCell::ButtonState::Downloading && shotIndex_ < 4 &&
+      item_->DownloadProgress > 0.2f) {
+    Stage("downloading",
+          summary_.town + " " + std::to_string(static_cast<int>(item_->DownloadProgress * 100)) + "%");
+    Shot("downloading");
+  }
+}
+
+void LobbyAutopilot::StepPlay() {
+  // The play disc's entrance plays first.
+  if (frames_ < kSettleFrames) return;
+  if (shotIndex_ < 4) Shot("downloading");  // the download was over before a picture of it
+  Shot("play");
+  CountStartingFiles();
+  TapTown();
+  EnterState(State::kStarting);
+}
+
+void LobbyAutopilot::StepStarting() {
+  if (NV::GameLobby::GameLobby::Instance().CurGameCode() != item_->game_code) return;
+  enteredFrame_ = engine::Time::frameCount();
+  Stage("town", summary_.town + " runs (version " + std::to_string(summary_.version) + ")");
+  EnterState(State::kInTown);
+}
+
+void LobbyAutopilot::StepInTown() {
+  if (frames_ == 90) Shot("town");
+  auto* screen = Find<NV::GameLobby::LobbyUI>();
+  if (screen == nullptr || screen->GetInstanceID() == lobbyScreenId_ ||
+      !NV::GameLobby::GameLobby::Instance().CurGameCode().empty())
+    return;
+  summary_.gohome = true;
+  summary_.framesInTown = engine::Time::frameCount() - enteredFrame_;
+  if (frames_ < 90) Shot("town");  // the town was quicker than its picture
+  Stage("home", std::to_string(summary_.framesInTown) + " frames in the town");
+  EnterState(State::kHome);
+}
+
+void LobbyAutopilot::StepHome() {
+  TownListMono* list = List();
+  if (list == nullptr || frames_ < kSettleFrames) return;
+  summary_.cleared = NV::Plugin::IL::ILGlobal::AssemblyStream() == nullptr &&
+                     NV::Game::Core::Res::abCache.empty() && NV::Game::Core::Res::reshash.empty();
+  summary_.centred = list->CurIndex() == item_->index;
+  Shot("home");
+  Stage("cleared", summary_.cleared ? "yes" : "no");
+  if (!summary_.cleared)
+    summary_.failure = "the town's runtime was not cleared";
+  else if (!summary_.centred)
+    summary_.failure = "the lobby is not centred on the town";
+  EnterState(State::kDone);
+}
+
+void LobbyAutopilot::CountStartingFiles() {
+  const auto manifest = NV::GameLobby::ClientAssetsManager::Instance().GameCache->CanEnterGame(*item_);
+  if (!manifest) return;
+  summary_.version = manifest->version;
+  if (!manifest->manifest.reslist) return;
+  for (const auto& row : *manifest->manifest.reslist) {
+    ++summary_.headFiles;
+    const auto downloaded = AppRunningEnvironment::GetThirdGameResCachePath(item_->game_code, row.name);
+    const auto packaged = AppRunningEnvironment::GetThirdGameResBundlePath(item_->game_code, row.name);
+    if (downloaded && NV::GameLobby::FileManager::FileExists(*downloaded))
+      ++summary_.downloadedFiles;
+    else if (packaged && NV::GameLobby::FileManager::FileExists(*packaged))
+      ++summary_.packagedFiles;
+  }
+}
+
+void LobbyAutopilot::Shot(const std::string& name) {
+  ++shotIndex_;
+  if (options_.screenshotFolder.empty()) return;
+  const std::string prefix = (shotIndex_ < 10 ? "0" : "") + std::to_string(shotIndex_) + "-";
+  const std::string path =
+      (std::filesystem::path(options_.screenshotFolder) / (prefix + name + ".png")).string();
+  if (engine::UiRenderer().SaveScreenshot(path)) summary_.screenshots.push_back(path);
+}
+
+void LobbyAutopilot::Stage(std::string_view stage, const std::string& detail) {
+  if (stages_) stages_(stage, detail);
+}
+
+void LobbyAutopilot::Fail(const std::string& why) {
+  if (state_ == State::kDone) return;
+  summary_.failure = why;
+  engine::Debug::LogError("autopilot: " + why);
+  EnterState(State::kDone);
+}
+
+bool LobbyAutopilot::IsOurs(const DownloadTask& task) const {
+  return item_ && task.TaskName() == item_->game_code;
+}
+
+void LobbyAutopilot::DownloadTaskDidSuccess(DownloadTask& task) {
+  if (!IsOurs(task)) return;
+  summary_.bytes = task.DownloadedBytes();
+  if (task.Tag == DownloadManager::TaskTagZip)
+    summary_.delivery = "zip";
+  else if (task.Tag == DownloadManager::TaskTagPatch)
+    summary_.delivery = "patch";
+  else
+    summary_.delivery = task.DownloadInfos().empty() ? "none" : "files";
+}
+
+void LobbyAutopilot::DownloadTaskDidFailed(DownloadTask& task) {
+  if (!IsOurs(task)) return;
+  Fail("the town's package failed: " + task.ErrorMessage());
+}
+
+void LobbyAutopilot::DownloadTaskDidUpdateProgress(DownloadTask& task) {
+  if (!IsOurs(task)) return;
+  progressSeen_ = true;
+  if (progress_) progress_(task.DownloadedBytes(), task.TotalBytes(), task.DownloadProgress());
+}
+
+void LobbyAutopilot::DownloadTaskPostProcessingDidSuccess(DownloadTask& /*task*/) {}
+
+void LobbyAutopilot::DownloadGameHeadDidComplete(bool success, const std::string& gameCode,
+                                                 const std::string&, const std::string&) {
+  if (!item_ || gameCode != item_->game_code || success) return;
+  Fail("the town's head did not arrive");
+}
+
+}  // namespace lobby_app
