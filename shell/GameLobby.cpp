@@ -95,12 +95,14 @@ bool GameLobby::SwitchToLobby(int from) {
     if (auto* listener = camera->GetComponent<engine::AudioListener>()) listener->set_enabled(true);
   }
   engine::SceneManager::LoadScene(kLobbyScene);
-  LobbyUI* lobby = ClientAssetsManager::Instance().OpenUI<LobbyUI>({from, std::string(_curGameCode)});
+  const RLFramework::UIArgs args{from, std::string(_curGameCode)};
+  const bool opened = _openLobbyScreen ? _openLobbyScreen(args)
+                                       : ClientAssetsManager::Instance().OpenUI<LobbyUI>(args) != nullptr;
   Ext::LogAction("town_show_hall");
   _lobbyEntered = true;
   ScheduleClearGameRes();
   _curGameCode.clear();
-  return lobby != nullptr;
+  return opened;
 }
 
 void GameLobby::ScheduleClearGameRes() {

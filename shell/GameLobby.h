@@ -4,10 +4,12 @@
 // subscribes again to the two messages towns send to the lobby ("gohome", "SAVE_IMAGE"). It tells the
 // companion's model, the promotion rules and the rating rules when a town starts and ends. A singleton
 // without engine callbacks; the lobby screen and the loading screen call it. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/MsgHandler.h"
+#include "framework/IUIPanel.h"
 #include "framework/Singleton.h"
 
 namespace engine {
@@ -45,6 +47,11 @@ class GameLobby : public RLFramework::Singleton<GameLobby> {
   // The running town's code; empty while the lobby is shown.
   const std::string& CurGameCode() const { return _curGameCode; }
 
+  // How the lobby screen is opened with its arguments [from, town code]: true when it opened. By default
+  // `ClientAssetsManager.OpenUI<LobbyUI>`; tests put a probe here, and null restores the default.
+  using LobbyScreenOpener = std::function<bool(const RLFramework::UIArgs& args)>;
+  void SetLobbyScreenOpener(LobbyScreenOpener opener) { _openLobbyScreen = std::move(opener); }
+
   // Takes the lobby's handlers off the message bus; a clean-up still scheduled does nothing.
   void Dispose() override;
 
@@ -65,6 +72,7 @@ class GameLobby : public RLFramework::Singleton<GameLobby> {
   float _enterGameTime = 0;
   // Set by the first `SwitchToLobby`: from then on every clean-up subscribes the lobby's handlers again.
   bool _lobbyEntered = false;
+  LobbyScreenOpener _openLobbyScreen;
   NV::Game::Core::MsgHandler _homeHandler;
   NV::Game::Core::MsgHandler _saveImageHandler;
   // Held by the scheduled clean-ups, which run only while this lobby is the live one.
