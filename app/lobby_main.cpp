@@ -1,6 +1,5 @@
-// The lobby program. It boots the engine and the framework services on the real clock, connects the
-// bridge to the simulated host app (on the phone platforms), reads the host environment and installs the
-// lobby's services, the town catalogue and its UI root.
+// The lobby program. It starts the engine on the real clock, puts the simulated host app in place of the
+// host's native side and loads the start scene, whose launcher wires the app and starts it.
 //
 // By default it then makes one town visit headless: a local content server serves the build's content
 // folder, the catalogue loads, the town is tapped, its head and package are downloaded (a text progress
@@ -44,29 +43,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/lobby_startup.h"
 #include "app/town_run_standin.h"
-#include "bridge/AppNativeCommunicatorExtension.h"
-#include "bridge/NativeCommunicater.h"
-#include "bridge/NativeMessageComponet.h"
-#include "bridge/NativeMessageDistributer.h"
 #include "core/NVLog.h"
-#include "extensions/AppTimerManager.h"
-#include "extensions/GameObjectScheduleExtension.h"
-#include "framework/MVCFacade.h"
 #include "framework/SingletonManager.h"
 #include "framework/UIManager.h"
 #include "lobby/AccountUI.h"
-#include "lobby/AppRunningEnvironment.h"
-#include "lobby/BridgeSlots.h"
-#include "lobby/CoroutineAgent.h"
 #include "lobby/GeneralToastDef.h"
 #include "lobby/GeneralToastUI.h"
-#include "lobby/SoundManager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "platform/engine/mono_behaviour.h"
 #include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
@@ -74,6 +60,8 @@
 #include "platform/engine/ui/input.h"
 #include "platform/host/content_server.h"
 #include "platform/host/simulated_host.h"
+#include "shell/GameLauncher.h"
+#include "shell/ShellInstall.h"
 
 namespace {
 
@@ -92,30 +80,6 @@ using NV::Game::Core::NVLog;
 #ifndef LOBBY_DEFAULT_TOWN
 #define LOBBY_DEFAULT_TOWN ""
 #endif
-
-// Drives the process-wide ticks from the persistent entry object, as the launcher does.
-class LobbyBoot final : public engine::MonoBehaviour {
- public:
-  std::string_view TypeName() const override { return "LobbyBoot"; }
-
-  void Start() override {
-    NV::Third::Extension::GameObjectScheduleExtension::schedule(
-        gameObject(), 0.5f, [this](int, float, const std::string&) { ++timer_fires_; });
-    NV::GameLobby::CoroutineAgent::Instance()->AddScheduleToNextFrame(
-        [] { NVLog::Print("lobby: first frame"); });
-  }
-  void Update() override {
-    NV::GameLobby::SoundManager::Instance().Update();
-    NV::Third::Extension::AppTimerManager::shared_instance().normalUpdate();
-  }
-  void FixedUpdate() override { NV::Third::Extension::AppTimerManager::shared_instance().fixUpdate(); }
-  void OnDestroy() override { NV::Third::Extension::AppTimerManager::shared_instance().clean(); }
-
-  int timer_fires() const { return timer_fires_; }
-
- private:
-  int timer_fires_ = 0;
-};
 
 // ---------------------------------------------------------------------------------------------------
 // Options
@@ -244,21 +208,18 @@ class DataFolder {
 // ---------------------------------------------------------------------------------------------------
 // Start-up
 
-// The bridge in start-up order: the pump on a persistent object, the distributer started on the main
-// thread, the listener registered with the host; then the environment is read from the host.
-void ConnectHost(const std::string& server_base_url) {
+// The host's native side (the simulated host, its server requests going to `server_base_url`), then the
+// start scene; the launcher does the rest in its first frames.
+void StartApp(const std::string& server_base_url) {
   host::NativeCommunicatorForAndroid::Install(
       std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{.server_base_url = server_base_url}));
-  engine::GameObject* pump = engine::GameObject::Create("NativeMessagePump");
-  engine::Object::DontDestroyOnLoad(pump);
-  pump->AddComponent<NV::Third::Native::NativeMessageComponet>();
-  NV::Third::Native::NativeMessageDistributer::sharedInstance().Start();
-  NV::Third::Native::NativeCommunicater::regist_functions();
-  NV::GameLobby::ConnectBridgeSlots();
-  if (auto env = NV::Third::Native::AppNativeCommunicatorExtension::GetEnvironment()) {
-    NV::GameLobby::AppRunningEnvironment::SetData(*env);
-    NVLog::enable = NV::GameLobby::AppRunningEnvironment::Info().DebugMode;
-  }
+  NV::GameLobby::LoadStartScene();
+}
+
+// The launcher's start step has run: the UI root is there for panels, the catalogue for a town run.
+bool AppStarted() {
+  return engine::Engine::FindObjectOfType<NV::GameLobby::GameLauncher>() != nullptr &&
+         RLFramework::UIManager::Instance().UIRoot() != nullptr;
 }
 
 // Runs frames until `done` holds, the engine is asked to quit or `max_seconds` of real time have passed;
@@ -312,13 +273,13 @@ int RunPanels(int argc, char** argv, int frames) {
       .packaged_path = Option(argc, argv, "--package").value_or(LOBBY_APP_PACKAGE_DIR)});
   if (!engine::Settings::LoadPackaged()) return 1;
   engine::RegisterPackagedSceneSource();
-  ConnectHost("");
-  lobby_app::InstallLobbyServices();
-
-  engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
-  engine::Object::DontDestroyOnLoad(entry);
-  auto* boot = entry->AddComponent<LobbyBoot>();
-  RLFramework::MVCFacade::Instance();
+  StartApp("");
+  // The frames the launcher takes to start are not counted: the panels open before the first counted
+  // frame.
+  if (!RunFrames(paced, 1e9, AppStarted)) {
+    Shutdown();
+    return 1;
+  }
   OpenPanels(panels);
 
   bool screenshot_taken = false;
@@ -337,8 +298,7 @@ int RunPanels(int argc, char** argv, int frames) {
   // A quit before the chosen frame still leaves a picture of where the run ended.
   if (!screenshot.path.empty() && !screenshot_taken) TakeScreenshot(screenshot);
   NVLog::Print("lobby: ran " + std::to_string(engine::Time::frameCount()) + " frames in " +
-               std::to_string(engine::Time::realtimeSinceStartup()) + " s, app timer fired " +
-               std::to_string(boot->timer_fires()) + " times");
+               std::to_string(engine::Time::realtimeSinceStartup()) + " s");
   Shutdown();
   return 0;
 }
@@ -421,13 +381,16 @@ int RunTown(int argc, char** argv) {
     out.Line("lobby: content server " + server.baseUrl() + " over " + content);
   else
     out.Line("lobby: no content server over " + content + "; only towns in the app package can start");
-  ConnectHost(server.baseUrl());
-  lobby_app::InstallLobbyServices();
-
-  engine::GameObject* entry = engine::GameObject::Create("LobbyEntry");
+  StartApp(server.baseUrl());
+  // The visit begins once the launcher has started the app: the catalogue and the download manager are
+  // in place.
+  if (!RunFrames(paced, max_seconds, AppStarted)) {
+    Shutdown();
+    server.Stop();
+    return 1;
+  }
+  engine::GameObject* entry = engine::GameObject::Create("TownRun");
   engine::Object::DontDestroyOnLoad(entry);
-  entry->AddComponent<LobbyBoot>();
-  RLFramework::MVCFacade::Instance();
   engine::Ref<lobby_app::TownRunStandIn> run = entry->AddComponent<lobby_app::TownRunStandIn>();
   run->Begin(
       {.town = town},

@@ -13,7 +13,7 @@
 // follows the content server it talks to.
 //
 // One component on a persistent object; main thread only. Needs the engine, the host bridge and the
-// lobby's services installed (`lobby_app::InstallLobbyServices`).
+// app started by the launcher (`GameLauncher`).
 #include <cstdint>
 #include <functional>
 #include <memory>
