@@ -182,8 +182,10 @@ class ScreensWithoutLobbyTest : public ScreensTest {
   void Configure(engine::EngineSettings& settings) override {
     namespace fs = std::filesystem;
     const fs::path package = tempDir() / "package";
-    const fs::path from = settings.packaged_path;
-    ASSERT_FALSE(from.empty()) << "LOBBY_RESOURCES names the app's resources folder";
+    // Where the engine would look without this fixture: LOBBY_RESOURCES, else "resources" here.
+    const fs::path from =
+        !settings.packaged_path.empty() ? fs::path(settings.packaged_path) : fs::current_path() / "resources";
+    ASSERT_TRUE(fs::is_directory(from)) << "no app resources at " << from;
     // Copied, not linked: the engine refuses resource paths that lead outside the package.
     fs::copy(from, package, fs::copy_options::recursive);
     fs::remove_all(package / "UI" / "LobbyUI");
