@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "lobby/LobbyDayNightManager.h"
+#include "platform/engine/event.h"
+#include "platform/engine/math/animation_curve.h"
 #include "platform/engine/math/vector2.h"
 #include "platform/engine/mono_behaviour.h"
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 #include "platform/engine/serialization.h"
 #include "towns/TownCell.h"
 
@@ -20,6 +24,7 @@ namespace engine {
 class AudioMixerGroup;
 class AudioSource;
 class Image;
+class Prefab;
 class RectTransform;
 class ScrollRect;
 class UIGradient;
@@ -55,6 +60,12 @@ class TownListMono : public engine::MonoBehaviour, public TownCellDelegate, publ
   // The bundle tag under which the cells hold town art.
   static constexpr std::string_view TagAbTownListMono = "TownListMono";
 
+  // The companion's time scale (1 normally, 0 while it is paused), read every frame of a scripted move;
+  // the companion sits above this folder and fills it at start-up. Unfilled, moves run at scale 1.
+  static inline std::function<float()> companionTimeScale;
+  // Empties the slot (tests, between cases).
+  static void ClearSlots() { companionTimeScale = nullptr; }
+
   std::string_view TypeName() const override { return "TownListMono"; }
   static void Fields(engine::FieldList<TownListMono>& f);
 
@@ -78,6 +89,38 @@ class TownListMono : public engine::MonoBehaviour, public TownCellDelegate, publ
 
   // The container scaled to fit wide screens.
   engine::RectTransform* TransformContainer() const { return transformContainer.get(); }
+  engine::ScrollRect* ScrollView() const { return scrollView.get(); }
+  // The cells by index (one per shown town), and the indices whose cells are loaded now.
+  const std::vector<std::unique_ptr<TownCell>>& Cells() const { return _cells; }
+  const std::vector<std::unique_ptr<TownBackCell>>& BackCells() const { return _backCells; }
+  const std::vector<int>& ScrollWindow() const { return _scrollWindow; }
+  const std::vector<int>& ExtraWindow() const { return _extraWindow; }
+  LobbyDayNightManager& DayNightManager() { return _dayNightManager; }
+  // A scripted move runs.
+  bool IsMoving() const { return !_coMoving.IsDone(); }
+
+  // Scripted move of the content offset (content units) from `curX` towards `tarX` (`direction` +1 or
+  // -1): `distance1` at `speed` units per second, then `distance2` along `decelerationCurve` (read at
+  // normalised time) over `decelerationDuration` seconds, never past `tarX`. Frames count game time x
+  // the companion's time scale. Ignored while a move runs. The scroll view is disabled for the move and
+  // stays so; the caller enables it again. A speed that is not above 0 ends the move at once on `tarX`.
+  void MoveTo(float curX, float tarX, float direction, float decelerationDuration,
+              const engine::AnimationCurve& decelerationCurve, float speed, float distance1, float distance2);
+  // Splits the way from `curX` to `tarX` into a constant-speed part (`distance1`) and the deceleration
+  // part (`distance2`); both 0 when the deceleration alone is longer than the way.
+  void GetDistanceFromCurXToTarX(float curX, float tarX, float speed, float decelerationDuration,
+                                 const engine::AnimationCurve& decelerationCurve, float& distance1,
+                                 float& distance2);
+  // The distance covered while slowing down from `beginV` over `duration` seconds, the curve read at
+  // absolute time, summed over `resolution` steps; 0 for a duration or resolution of 0.
+  static float NumericalIntegration(const engine::AnimationCurve& curve, float duration, float beginV,
+                                    int resolution);
+  // The content offset that centres page `index` in the view.
+  float ContentOffsetXForIndex(int index);
+  // The content offset of the current position; 0 while the content fits the view.
+  float ContentOffsetXForCurNormalizedPosition();
+  // The normalised position of content offset `x`; (0, 0) while the content fits the view.
+  engine::Vector2 NormalizedPositionForContentOffsetX(float x);
 
   TownListMonoDelegate* Delegate = nullptr;
   std::shared_ptr<engine::AudioMixerGroup> effectGroup;
@@ -113,11 +156,41 @@ class TownListMono : public engine::MonoBehaviour, public TownCellDelegate, publ
   engine::Ref<engine::AudioSource> asDayBgm;
   engine::Ref<engine::AudioSource> asNightBgm;
 
+  void SetupData();
+  void SetupUI();
+  void UpdateCurIndex(int index);
+  // The scroll handler: loads and clears pages around the view and evaluates the selection.
+  void OnScrollValueChanged(engine::Vector2 position);
+  bool CurIndexChanged(int oldIndex);
+  // Content width − view width: how far the content scrolls (0 or less while it fits the view).
+  float ScrollRange() const;
+  float ViewWidth() const;
+  float HeaderWidth() const;
+  void SetContentOffsetX(float x);
+  static engine::Routine MoveRoutine(TownListMono* self, float curX, float tarX, float direction,
+                                     float decelerationDuration, engine::AnimationCurve decelerationCurve,
+                                     float speed, float distance1, float distance2);
+
+  LobbyDayNightManager _dayNightManager;
+  engine::Ref<engine::RectTransform> _tScrollView;
+  std::vector<int> _scrollWindow;
+  std::vector<int> _extraWindow;
+  float _windowEnterRadius = 2494;
+  float _windowLeaveRadius = 3741;
+  float _extraWindowLeaveRadius = 3741;
   float _cellWidth = 1449;
+  float _headerOffsetX = 1576;
+  float _screenCenterRadius = 0;
+  float _beginMountainOffsetX = 0;
   int _curIndex = 0;
-  bool _started = false;
   std::vector<std::unique_ptr<TownCell>> _cells;
   std::vector<std::unique_ptr<TownBackCell>> _backCells;
+  bool _firstIn = true;
+  bool _started = false;
+  engine::Coroutine _coMoving;
+  std::shared_ptr<engine::Prefab> _btnVideoPrefab;
+  engine::Ref<engine::ScrollRect> _subscribedScrollView;
+  engine::Event<engine::Vector2>::Token _scrollToken = 0;
 };
 
 }  // namespace NV::GameLobby
