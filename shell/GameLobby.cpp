@@ -6,6 +6,8 @@ void GameLobby::SetupMsg() {}
 
 void GameLobby::SwitchToGame(bool /*loaded*/, const std::string& /*gameCode*/) {}
 
-bool GameLobby::SwitchToLobby(int /*from*/) { return false; }
+bool GameLobby::SwitchToLobby(int /*from*/) {
+  return false;
+}
 
 }  // namespace NV::GameLobby
