@@ -103,8 +103,8 @@ TEST_F(LobbyUITest, ATapOnACellFollowsTheTownsState) {
       DownloadManager::Instance()->DownloadGameHead(item->game_code, item->game_resource_url,
                                                     item->game_json_md5);
     if (row.state == State::PackageQueued || row.state == State::PackageDownloading) {
-      std::filesystem::remove(
-          *NV::GameLobby::AppRunningEnvironment::GetThirdGameResCachePath(item->game_code, "bundles/main.bundle"));
+      std::filesystem::remove(*NV::GameLobby::AppRunningEnvironment::GetThirdGameResCachePath(
+          item->game_code, "bundles/main.bundle"));
       DownloadManager::Instance()->DownloadGameV3(*item);
       if (row.state == State::PackageDownloading) Step(0.3);
       ASSERT_EQ(DownloadManager::Instance()->IsGameDownloading(item->game_code),
