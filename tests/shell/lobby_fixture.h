@@ -162,7 +162,8 @@ class LobbyScreenTest : public lobby_ui_testing::LobbyUITest {
     Write(*NV::GameLobby::AppRunningEnvironment::GetThirdGameConfigCachePath(item.game_code,
                                                                              item.game_json_md5),
           head);
-    Write(*NV::GameLobby::AppRunningEnvironment::GetThirdGameResCachePath(item.game_code, "bundles/main.bundle"),
+    Write(*NV::GameLobby::AppRunningEnvironment::GetThirdGameResCachePath(item.game_code,
+                                                                          "bundles/main.bundle"),
           "main");
     item.ClearExtra();
   }
