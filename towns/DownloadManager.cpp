@@ -133,7 +133,21 @@ void DownloadManager::DownloadGameHead(const std::string& gameName, const std::s
   auto task = std::make_shared<DownloadTask>(DownloadInfo(url, gameMd5, *dest, 1, android),
                                              gameName + kHeadTaskSuffix);
   task->TaskSuccess = [this, gameName, gameHost, gameMd5, completion = std::move(completion)](DownloadTask&) {
+    // The package follows its head here, not in a screen: a screen closed between the two would lose the
+    // child's tap. It is queued before the observers hear of the head, so that a cell they redraw shows
+    // the town as requested; an outcome known at once is told after the head, in the order of events.
+    std::function<void()> packageReport;
+    if (std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(gameName)) {
+      item->ResetManifest();
+      packageReport = QueuePackage(*item);
+    } else {
+      NVLog::Warning("DownloadManager: no town " + gameName + " for the head that arrived");
+    }
+    // A listener that still asks for the package while it hears of the head is answered by this one.
+    _headBeingTold = gameName;
     NotifyObservers([&](Observer& o) { o.DownloadGameHeadDidComplete(true, gameName, gameHost, gameMd5); });
+    _headBeingTold.reset();
+    if (packageReport) packageReport();
     if (completion) completion();
   };
   task->TaskFailed = [this, gameName, gameHost, gameMd5](DownloadTask&) {
@@ -144,14 +158,22 @@ void DownloadManager::DownloadGameHead(const std::string& gameName, const std::s
 }
 
 void DownloadManager::DownloadGameV3(TownItem& item) {
+  if (HasPackageTask(item.game_code) || _headBeingTold == item.game_code) {
+    // Two package tasks of one town would fetch and unpack into the same folders at once.
+    NVLog::Print("DownloadManager: the package of " + item.game_code + " is already on its way");
+    return;
+  }
+  if (std::function<void()> report = QueuePackage(item)) report();
+}
+
+std::function<void()> DownloadManager::QueuePackage(TownItem& item) {
   std::shared_ptr<DownloadTask> task = MakeDownloadTask(item);
   _needsUpdate = true;
   if (!task) {
     auto failed = std::make_shared<DownloadTask>(std::vector<DownloadInfo>{}, item.game_code);
     failed->UserInfo = item.game_json_md5;
     failed->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
-    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*failed); });
-    return;
+    return [this, failed] { NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*failed); }); };
   }
   if (task->DownloadInfos().empty()) {
     if (std::shared_ptr<GameCache> cache = _gameCache.lock()) {
@@ -159,8 +181,7 @@ void DownloadManager::DownloadGameV3(TownItem& item) {
     } else {
       NVLog::Error("DownloadManager: no installed-town cache to record " + item.game_code);
     }
-    NotifyObservers([&](Observer& o) { o.DownloadTaskDidSuccess(*task); });
-    return;
+    return [this, task] { NotifyObservers([&](Observer& o) { o.DownloadTaskDidSuccess(*task); }); };
   }
   task->TaskSuccess = [this](DownloadTask& finished) {
     TaskSuccess(finished.shared_from_this());
@@ -177,6 +198,13 @@ void DownloadManager::DownloadGameV3(TownItem& item) {
     NotifyObservers([&](Observer& o) { o.DownloadTaskDidUpdateProgress(running); });
   };
   Enqueue(std::move(task));
+  return {};
+}
+
+bool DownloadManager::HasPackageTask(const std::string& gameCode) const {
+  return IsGamePostProcessing(gameCode) ||
+         std::any_of(m_DownloadTaskList.begin(), m_DownloadTaskList.end(),
+                     [&](const auto& task) { return task->TaskName() == gameCode; });
 }
 
 std::shared_ptr<DownloadTask> DownloadManager::MakeDownloadTask(TownItem& item) {

@@ -81,11 +81,18 @@ class DownloadManager : public engine::MonoBehaviour {
   // Queues a town's head task: "<gameHost>/sublist/<gameName>.json" into the town's "sublist"/<gameMd5>,
   // checked against gameMd5. Observers get `DownloadGameHeadDidComplete` when it ends; `completion` runs
   // after them on success only. A code or digest that names no safe path fails at once.
+  //
+  // A head that arrives carries the delivery on by itself: the catalogue's item of that code forgets its
+  // cached head and its package task is queued (as by `DownloadGameV3`) before the observers are told,
+  // so the town's delivery goes on whoever listens. A package outcome known at once (nothing to fetch, no
+  // plan) is told right after the head. Without an item of that code nothing more is queued.
   void DownloadGameHead(const std::string& gameName, const std::string& gameHost, const std::string& gameMd5,
                         std::function<void()> completion = {});
   // Plans and queues a town's package task (see `MakeDownloadTask`). A town with nothing to fetch is
   // recorded installed and reported a success at once; a town without a usable plan is reported failed
-  // at once.
+  // at once. Nothing while a package task of the town is queued or post-processing, or while observers
+  // are told of the town's arrived head: a caller that still asks for the package after its head (which
+  // has seen to it already) starts nothing twice.
   void DownloadGameV3(TownItem& item);
 
   // A host report: handed to every queued task in order (each counts it as a sign of life).
@@ -131,6 +138,11 @@ class DownloadManager : public engine::MonoBehaviour {
 
   void Tick();
   void Enqueue(std::shared_ptr<DownloadTask> task);
+  // Plans the town's package and queues its task; returns the report of an outcome known at once (to be
+  // told by the caller when it chooses), else nothing.
+  std::function<void()> QueuePackage(TownItem& item);
+  // A package task of the town is queued or post-processing.
+  bool HasPackageTask(const std::string& gameCode) const;
   void NotifyObservers(const std::function<void(Observer&)>& report);
   engine::Routine PostProcess(std::shared_ptr<DownloadTask> task);
 
@@ -143,6 +155,8 @@ class DownloadManager : public engine::MonoBehaviour {
   std::map<std::string, std::shared_ptr<DownloadTask>> m_postprocessingTaskCache{};
   std::vector<std::shared_ptr<DownloadTask>> m_RemoveListIndex{};
   std::weak_ptr<GameCache> _gameCache{};
+  // The town whose arrived head the observers are being told of; its package is handled already.
+  std::optional<std::string> _headBeingTold{};
 };
 
 }  // namespace NV::GameLobby

@@ -133,8 +133,8 @@ void MakeZip(const fs::path& file, const std::map<std::string, std::string>& ent
 }
 
 // What the observers were told, one line each: "head ok <code>", "head failed <code>", "success <name>
-// <tag>", "failed <name>", "installed <name>"; progress reports are counted apart. On a head that arrived
-// it does what the lobby screen does: forgets the item's head and plans its package.
+// <tag>", "failed <name>", "installed <name>"; progress reports are counted apart. A head that arrived
+// carries on to its package inside the download manager, so the observer only listens.
 class Observer final : public DownloadManager::Observer {
  public:
   std::vector<std::string> lines;
@@ -159,11 +159,6 @@ class Observer final : public DownloadManager::Observer {
   void DownloadGameHeadDidComplete(bool success, const std::string& gameCode, const std::string&,
                                    const std::string&) override {
     lines.push_back(std::string(success ? "head ok " : "head failed ") + gameCode);
-    if (!success) return;
-    auto item = TownListDataSource::Instance().ItemForGameID(gameCode);
-    ASSERT_TRUE(item);
-    item->ResetManifest();
-    DownloadManager::Instance()->DownloadGameV3(*item);
   }
 
   // Whether the delivery of `code` has ended, either way.

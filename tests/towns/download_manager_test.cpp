@@ -190,6 +190,54 @@ TEST_F(DownloadManagerTest, AFailedOrCorruptedHeadIsReportedAndLeavesNoFile) {
   }
 }
 
+// A head that arrives queues its town's package in the manager itself, so the delivery goes on when the
+// screen that asked has closed; a listener that still asks for the package after the head starts nothing
+// twice, and an outcome known at once is told after the head.
+TEST_F(DownloadManagerTest, AHeadThatArrivesCarriesOnToItsPackageOnce) {
+  struct AskingAgain : RecordingObserver {
+    DownloadManager* manager = nullptr;
+    std::shared_ptr<TownItem> item;
+    void DownloadGameHeadDidComplete(bool success, const std::string& gameCode, const std::string& url,
+                                     const std::string& md5) override {
+      RecordingObserver::DownloadGameHeadDidComplete(success, gameCode, url, md5);
+      // The package is queued already when listeners hear of the head.
+      queuedWhenTold = manager->IsGameRequesting(gameCode);
+      if (success) manager->DownloadGameV3(*item);
+    }
+    bool queuedWhenTold = false;
+  };
+  const std::string url = std::string(kBase) + "/sublist/town_a.json";
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed);
+    const std::string head = HeadJson("town_a", R"(,"zip":["resfile.zip",10])");
+    auto item = Town(head);
+    if (installed) InstallFiles();
+    AskingAgain asking;
+    asking.manager = manager;
+    asking.item = item;
+    manager->AddObserver(&asking);
+    observer.events.clear();
+    manager->DownloadGameHead("town_a", kBase, item->game_json_md5);
+    Step();
+    Finish(url, HostFile("h"), head);
+    Advance(0.3, 0.3);
+    manager->RemoveObserver(&asking);
+    const std::string headLine = "head:town_a|" + std::string(kBase) + "|" + item->game_json_md5;
+    if (installed) {
+      // Nothing to fetch: the success follows the head at once, and nothing is queued.
+      EXPECT_EQ(observer.events, (std::vector<std::string>{headLine, "success:town_a"}));
+      EXPECT_FALSE(manager->HasDownloadTask());
+    } else {
+      EXPECT_EQ(observer.events, std::vector<std::string>{headLine});
+      EXPECT_TRUE(asking.queuedWhenTold);
+      ASSERT_EQ(manager->Tasks().size(), 1u);
+      EXPECT_EQ(manager->Tasks()[0]->TaskName(), "town_a");
+      EXPECT_EQ(manager->Tasks()[0]->Tag, "Zip");
+      manager->CancelAllTask();
+    }
+  }
+}
+
 TEST_F(DownloadManagerTest, AHeadNamedByAHostileCodeFailsAtOnce) {
   testing_support::LogCapture log;
   manager->DownloadGameHead("../../escape", kBase, "abc");
