@@ -36,8 +36,11 @@ std::optional<RegionArt> SkeletonDataAsset::FindArt(const std::string& path) {
       break;
     case ArtSource::Bundles: {
       const auto bundles = engine::AssetBundle::GetAllLoadedAssetBundles();
+      // A bundle's asset paths keep the file's extension; the path may leave it out.
       for (auto b = bundles.rbegin(); b != bundles.rend() && !found; ++b)
-        if ((*b)->Contains(path)) found = ArtOf((*b)->LoadAsset<engine::Sprite>(path), nullptr);
+        for (const char* ext : {"", ".png", ".jpg", ".jpeg"})
+          if (!found && (*b)->Contains(path + ext))
+            found = ArtOf((*b)->LoadAsset<engine::Sprite>(path + ext), nullptr);
       break;
     }
     case ArtSource::None:
