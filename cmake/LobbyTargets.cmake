@@ -36,7 +36,7 @@ function(lobby_test name folder)
   # source folder.
   set(resources ${PROJECT_SOURCE_DIR}/resources)
   if(TARGET lobby_resources)
-    set(resources ${LOBBY_BUILT_RESOURCES})
+    set(resources ${CMAKE_BINARY_DIR}/resources)
     add_dependencies(${name} lobby_resources)
   endif()
   set_tests_properties(${name} PROPERTIES
