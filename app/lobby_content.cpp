@@ -12,6 +12,8 @@
 //   <folder>/bundles/<b>/   one asset bundle each; its bundle.json "name" is its file in the package
 //                           ("bundles/props.bundle"). A later version lists only the bundles it changes;
 //                           the others carry over.
+//   Art and bundle folders may hold art and tune recipes (app/art/): they are rendered before packing, so
+//   the bundles hold the PNGs and WAVs the recipes name, and never the recipes.
 //
 // The town's compiled assembly goes into every version as "code/<code>.dll", known to the head as
 // "Scripts/<code>.dll". Script components in scene and prefab documents carry an "author" member beside
@@ -58,6 +60,7 @@
 #include <mono/metadata/object.h>
 #include <nlohmann/json.hpp>
 
+#include "app/art/render_tree.h"
 #include "core/ZipHelper.h"
 #include "extensions/ExtensionTypes.h"
 #include "lobby/AES.h"
@@ -141,6 +144,25 @@ std::uint64_t ZipFolder(const fs::path& folder, const fs::path& zip) {
   if (paths.empty() || !NV::Game::Core::ZipHelper::Zip(paths, zip.string()))
     Fail(zip.string() + ": can't zip");
   return fs::file_size(zip);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Art recipes
+//
+// A town's art folder and bundle folders may hold art and tune recipes (app/art/render_tree.h). They are
+// rendered in the staged copy before it is packed, so that the bundles hold the PNGs and WAVs they name.
+
+void RenderRecipesIn(const fs::path& staged, const fs::path& source) {
+  std::string error;
+  if (!art::RenderRecipes(staged, art::Fonts{}, error)) Fail(source.string() + ": " + error);
+}
+
+// A copy of `from` at `to`, its recipes rendered.
+void StageRendered(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+  RenderRecipesIn(to, from);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -492,9 +514,7 @@ class TownBuilder {
   // Copies a bundle folder and authors the script fields of its documents, with the bundles they refer
   // to loaded so that their asset references resolve as they will in the town.
   void Stage(const fs::path& from, const fs::path& to, const std::map<std::string, PackageFile>& files) {
-    fs::remove_all(to);
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive);
+    StageRendered(from, to);
     const json config = ReadJson(from / "bundle.json");
     std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
     for (const auto& d : config.value("dependencies", json::array())) {
@@ -582,8 +602,10 @@ class TownBuilder {
 
   void BuildArt() {
     const fs::path out = work_ / "art.bundle";
+    const fs::path staged = work_ / "art_stage";
+    StageRendered(dir_ / "art", staged);
     engine::PackOptions pack{
-        .source = dir_ / "art", .output = out, .prefix = "Assets/App/res/game_list/" + town_.code};
+        .source = staged, .output = out, .prefix = "Assets/App/res/game_list/" + town_.code};
     engine::PackReport report;
     std::string error;
     if (!engine::PackFolder(pack, &report, &error)) Fail(error);

@@ -18,6 +18,9 @@
 //                                   "string": "x"}]}],
 //    "mix": {"default": seconds, "pairs": [{"from": "show", "to": "idle", "duration": seconds}]}}
 //
+// A region's "path" names its art, an asset path without extension; where it is looked up depends on
+// where the skeleton came from (skeleton_data_asset.h: the packaged resources for a packaged skeleton,
+// the loaded asset bundles for one from a bundle).
 // Every member not marked required is optional. Colours are "#RGB[A]"/"#RRGGBB[AA]" or 3 or 4 numbers
 // from 0 to 1. Numbers are finite and fit a float; sizes, scales of mix times and key times are not
 // negative. An animation without "duration" lasts until its last key; with one, every key lies within it.

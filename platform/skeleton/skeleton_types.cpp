@@ -25,12 +25,20 @@
 namespace skeleton {
 namespace {
 
-std::shared_ptr<engine::Object> Decode(std::span<const std::uint8_t> bytes, const std::string& name,
-                                       std::string& error) {
+std::shared_ptr<SkeletonDataAsset> Decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                          std::string& error) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string why;
   auto asset = SkeletonDataAsset::FromJson(text, name, why);
   if (!asset) error = "skeleton data '" + name + "': " + why;
+  return asset;
+}
+
+// Bytes from an asset bundle: the art is in the loaded bundles (skeleton_data_asset.h).
+std::shared_ptr<engine::Object> DecodeFromBundle(std::span<const std::uint8_t> bytes, const std::string& name,
+                                                 std::string& error) {
+  auto asset = Decode(bytes, name, error);
+  if (asset) asset->set_artSource(ArtSource::Bundles);
   return asset;
 }
 
@@ -55,7 +63,10 @@ std::shared_ptr<engine::Object> Load(const std::filesystem::path& file, std::str
   // The asset is named after the file without its extensions, as the other kinds are.
   std::string name = file.filename().string();
   if (const auto dot = name.find('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  return Decode(bytes, name, error);
+  auto asset = Decode(bytes, name, error);
+  // A packaged skeleton: its art is in the packaged resources.
+  if (asset) asset->set_artSource(ArtSource::Resources);
+  return asset;
 }
 
 bool RegisterAll() {
@@ -63,7 +74,7 @@ bool RegisterAll() {
                                                                    .type = typeid(SkeletonDataAsset),
                                                                    .extensions = {".skeleton.json"},
                                                                    .load = Load,
-                                                                   .decode = Decode});
+                                                                   .decode = DecodeFromBundle});
   ok = engine::ComponentRegistry::Register<SkeletonAnimation>("SkeletonAnimation") && ok;
   ok = engine::ComponentRegistry::Register<SkeletonGraphic>("SkeletonGraphic") && ok;
   RegisterSkeletonDrawing();
