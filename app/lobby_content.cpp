@@ -13,6 +13,8 @@
 //   <folder>/bundles/<b>/   one asset bundle each; its bundle.json "name" is its file in the package
 //                           ("bundles/props.bundle"). A later version lists only the bundles it changes;
 //                           the others carry over.
+//   Art and bundle folders may hold art and tune recipes (app/art/): they are rendered before packing, so
+//   the bundles hold the PNGs and WAVs the recipes name, and never the recipes.
 //
 // A promotion item (--promotion) advertises a sister app: a folder with town.json
 // {"code": "town_x", "name": "X", "diverted_store_id": "...", "diverted_app_bundle_id": "..."}, its art
@@ -68,6 +70,7 @@
 #include <mono/metadata/object.h>
 #include <nlohmann/json.hpp>
 
+#include "app/art/render_tree.h"
 #include "core/ZipHelper.h"
 #include "extensions/ExtensionTypes.h"
 #include "lobby/AES.h"
@@ -151,6 +154,25 @@ std::uint64_t ZipFolder(const fs::path& folder, const fs::path& zip) {
   if (paths.empty() || !NV::Game::Core::ZipHelper::Zip(paths, zip.string()))
     Fail(zip.string() + ": can't zip");
   return fs::file_size(zip);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Art recipes
+//
+// A town's art folder and bundle folders may hold art and tune recipes (app/art/render_tree.h). They are
+// rendered in the staged copy before it is packed, so that the bundles hold the PNGs and WAVs they name.
+
+void RenderRecipesIn(const fs::path& staged, const fs::path& source) {
+  std::string error;
+  if (!art::RenderRecipes(staged, art::Fonts{}, error)) Fail(source.string() + ": " + error);
+}
+
+// A copy of `from` at `to`, its recipes rendered.
+void StageRendered(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+  RenderRecipesIn(to, from);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -519,9 +541,7 @@ class TownBuilder {
   // Copies a bundle folder and authors the script fields of its documents, with the bundles they refer
   // to loaded so that their asset references resolve as they will in the town.
   void Stage(const fs::path& from, const fs::path& to, const std::map<std::string, PackageFile>& files) {
-    fs::remove_all(to);
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive);
+    StageRendered(from, to);
     const json config = ReadJson(from / "bundle.json");
     std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
     for (const auto& d : config.value("dependencies", json::array())) {
@@ -625,8 +645,10 @@ class TownBuilder {
 
   void BuildArt() {
     const fs::path out = work_ / "art.bundle";
+    const fs::path staged = StageArt();
+    RenderRecipesIn(staged, dir_ / "art");
     engine::PackOptions pack{
-        .source = StageArt(), .output = out, .prefix = "Assets/App/res/game_list/" + town_.code};
+        .source = staged, .output = out, .prefix = "Assets/App/res/game_list/" + town_.code};
     engine::PackReport report;
     std::string error;
     if (!engine::PackFolder(pack, &report, &error)) Fail(error);
@@ -707,8 +729,10 @@ void WritePackage(const Options& options, const std::vector<BuiltTown>& towns, c
   for (const BuiltTown& t : towns) {
     WriteFile(p / "CartoonDatas" / t.art_md5, t.art);
     if (t.alert.empty()) continue;
+    const fs::path alert = options.work / t.code / "alert";
+    StageRendered(t.alert, alert);
     fs::create_directories(p / "UI/DivertAlertUI");
-    fs::copy(t.alert, p / "UI/DivertAlertUI", fs::copy_options::recursive);
+    fs::copy(alert, p / "UI/DivertAlertUI", fs::copy_options::recursive);
   }
   for (const std::string& code : options.packaged) {
     auto t = std::find_if(towns.begin(), towns.end(), [&](const BuiltTown& b) { return b.code == code; });

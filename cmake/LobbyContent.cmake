@@ -7,7 +7,9 @@
 # Each town's scripts are compiled with mcs (lobby_script_town); lobby-content authors the script fields
 # of its scenes with the script runtime's record writer and packs its bundles with the bundle packer.
 #
-# Needs lobby_script_town (scriptapi/) and the lobby_content target (app/), which includes this file.
+# Needs lobby_script_town (scriptapi/), the lobby_content target (app/), which includes this file, and the
+# rendered resources (LobbyArt.cmake). A town's art and bundle folders may hold recipes: lobby-content
+# renders them before packing.
 set(LOBBY_CONTENT_BASE_URL "http://127.0.0.1:9089" CACHE STRING
     "Base address of the content server that the sample town list points at")
 # The towns in the order of the lobby's road; the packaged towns also ship inside app_package. The
@@ -48,7 +50,6 @@ foreach(town IN LISTS LOBBY_PACKAGED_TOWNS)
 endforeach()
 file(GLOB_RECURSE _shared_art CONFIGURE_DEPENDS ${_samples}/towns/shared_art/*)
 list(APPEND _content_deps ${_shared_art})
-file(GLOB_RECURSE _resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
 get_property(_scriptapi GLOBAL PROPERTY LOBBY_SCRIPTAPI_DLL)
 
 set(_stamp ${CMAKE_BINARY_DIR}/content_work/content.stamp)
@@ -57,13 +58,13 @@ add_custom_command(
   # A build tool under the sanitizers: the runtime's process-lifetime allocations are not leaks.
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:lobby_content>
           --api ${_scriptapi} --author ${_town_dlls}/sample_field_author.dll
-          --settings ${PROJECT_SOURCE_DIR}/resources/settings.json --resources ${PROJECT_SOURCE_DIR}/resources
+          --settings ${PROJECT_SOURCE_DIR}/resources/settings.json --resources ${LOBBY_BUILT_RESOURCES}
           --content ${LOBBY_CONTENT_DIR} --package ${LOBBY_APP_PACKAGE_DIR}
           --history ${LOBBY_CONTENT_HISTORY_DIR} --work ${CMAKE_BINARY_DIR}/content_work
           --base-url ${LOBBY_CONTENT_BASE_URL} --shared-art ${_samples}/towns/shared_art ${_packaged_args}
           ${_town_args}
   COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
-  DEPENDS lobby_content ${_scriptapi} ${_content_deps} ${_resources}
+  DEPENDS lobby_content ${_scriptapi} ${_content_deps} ${LOBBY_RESOURCES_STAMP}
   COMMENT "Building the sample towns' content"
   VERBATIM)
 add_custom_target(lobby_sample_content ALL DEPENDS ${_stamp})

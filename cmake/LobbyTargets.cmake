@@ -32,8 +32,15 @@ function(lobby_test name folder)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE lobby_test_common ${ARG_DEPS} GTest::gmock GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
+  # The rendered resources (cmake/LobbyArt.cmake); the ThreadSanitizer tree has no art step and reads the
+  # source folder.
+  set(resources ${PROJECT_SOURCE_DIR}/resources)
+  if(TARGET lobby_resources)
+    set(resources ${LOBBY_BUILT_RESOURCES})
+    add_dependencies(${name} lobby_resources)
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "LOBBY_RESOURCES=${PROJECT_SOURCE_DIR}/resources;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "LOBBY_RESOURCES=${resources};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # One benchmark program per file under bench/, skipped until the file exists.
