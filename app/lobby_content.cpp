@@ -2,7 +2,8 @@
 //
 //   lobby-content --api scriptapi.dll --author field_author.dll --settings settings.json
 //                 --resources RESOURCES --content OUT --package OUT --history OUT --work SCRATCH
-//                 --base-url URL [--packaged CODE] --town DIR ASSEMBLY [--town DIR ASSEMBLY]...
+//                 --base-url URL [--shared-art DIR] [--packaged CODE]... --town DIR ASSEMBLY
+//                 [--town DIR ASSEMBLY | --promotion DIR]...
 //
 // A sample town is a folder with town.json, its art and one folder per package version:
 //
@@ -14,6 +15,14 @@
 //                           the others carry over.
 //   Art and bundle folders may hold art and tune recipes (app/art/): they are rendered before packing, so
 //   the bundles hold the PNGs and WAVs the recipes name, and never the recipes.
+//
+// A promotion item (--promotion) advertises a sister app: a folder with town.json
+// {"code": "town_x", "name": "X", "diverted_store_id": "...", "diverted_app_bundle_id": "..."}, its art
+// and alert/, the pop-up template and its art, packed into the app as UI/DivertAlertUI/. It has no
+// package. The list holds towns and promotion items in the order of the command line.
+//
+// The files of --shared-art join every art bundle (the town button's skeleton and art, drawn once for
+// all towns); a town's own art folder may not hold a file of the same name.
 //
 // The town's compiled assembly goes into every version as "code/<code>.dll", known to the head as
 // "Scripts/<code>.dll". Script components in scene and prefab documents carry an "author" member beside
@@ -36,8 +45,9 @@
 //                                                   made at an older version)
 //   package/                                        a copy of the app's resources with game_config.txt
 //                                                   (the list under the host's "nuko_key" key), every
-//                                                   art bundle in CartoonDatas/ and the --packaged town
-//                                                   under GameDatas/<code>/{android,ios}/
+//                                                   art bundle in CartoonDatas/, every --packaged town
+//                                                   under GameDatas/<code>/{android,ios}/ and every
+//                                                   promotion item's pop-up under UI/DivertAlertUI/
 //
 // The key is read from the settings file and never written anywhere but into the cipher.
 #include <algorithm>
@@ -369,10 +379,10 @@ class DocumentAuthor {
 // Towns
 
 struct Options {
-  fs::path api, author, settings, resources, content, package, history, work;
+  fs::path api, author, settings, resources, content, package, history, work, shared_art;
   std::string base_url;
-  std::string packaged;
-  std::vector<std::pair<fs::path, fs::path>> towns;  // folder, compiled assembly
+  std::vector<std::string> packaged;
+  std::vector<std::pair<fs::path, fs::path>> towns;  // folder, compiled assembly (empty: a promotion item)
 };
 
 // One file of a package version, relative to resfile.
@@ -397,6 +407,9 @@ struct Version {
 
 struct BuiltTown {
   std::string code{};
+  int item_type = 0;  // 1: a promotion item, without versions
+  std::string diverted_store_id{}, diverted_app_bundle_id{};
+  fs::path alert{};  // a promotion item's pop-up folder
   std::vector<Version> versions{};
   std::string art{};  // the art bundle's bytes
   std::string art_md5{};
@@ -449,6 +462,7 @@ class TownBuilder {
     if (!engine::IsSafeName(town_.code)) Fail(dir_.string() + "/town.json: \"code\" is not a safe name");
     work_ = options_.work / town_.code;
     fs::remove_all(work_);
+    if (assembly_.empty()) return BuildPromotion();
     LoadScripts();
     const json& versions = town_json_["versions"];
     if (!versions.is_array() || versions.empty()) Fail(town_.code + ": no versions");
@@ -461,6 +475,19 @@ class TownBuilder {
   }
 
  private:
+  BuiltTown BuildPromotion() {
+    town_.item_type = 1;
+    town_.diverted_store_id = town_json_.value("diverted_store_id", "");
+    town_.diverted_app_bundle_id = town_json_.value("diverted_app_bundle_id", "");
+    if (town_.diverted_app_bundle_id.empty() || town_.diverted_store_id.empty())
+      Fail(town_.code + ": a promotion item needs \"diverted_store_id\" and \"diverted_app_bundle_id\"");
+    if (town_json_.contains("versions")) Fail(town_.code + ": a promotion item has no package");
+    town_.alert = dir_ / "alert";
+    if (!fs::is_directory(town_.alert)) Fail(town_.code + ": a promotion item needs its pop-up in alert/");
+    BuildArt();
+    return std::move(town_);
+  }
+
   // The town's assembly goes through the runtime's check, beside the authoring helper.
   void LoadScripts() {
     auto bytes = [](const fs::path& p) {
@@ -600,10 +627,26 @@ class TownBuilder {
     v.head = head.dump(2) + "\n";
   }
 
+  // The town's art folder and the shared art, staged as one folder.
+  fs::path StageArt() {
+    const fs::path staged = work_ / "art";
+    fs::remove_all(staged);
+    fs::create_directories(staged);
+    fs::copy(dir_ / "art", staged, fs::copy_options::recursive);
+    if (options_.shared_art.empty()) return staged;
+    for (const auto& entry : fs::recursive_directory_iterator(options_.shared_art)) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path to = staged / entry.path().lexically_relative(options_.shared_art);
+      if (fs::exists(to)) Fail((dir_ / "art" / to.lexically_relative(staged)).string() + ": also shared art");
+      CopyInto(entry.path(), to);
+    }
+    return staged;
+  }
+
   void BuildArt() {
     const fs::path out = work_ / "art.bundle";
-    const fs::path staged = work_ / "art_stage";
-    StageRendered(dir_ / "art", staged);
+    const fs::path staged = StageArt();
+    RenderRecipesIn(staged, dir_ / "art");
     engine::PackOptions pack{
         .source = staged, .output = out, .prefix = "Assets/App/res/game_list/" + town_.code};
     engine::PackReport report;
@@ -632,15 +675,19 @@ json TownList(const Options& options, const std::vector<BuiltTown>& towns) {
   json items = json::array();
   int order = 0;
   for (const BuiltTown& t : towns) {
-    const std::string base = options.base_url + "/towns/" + t.code;
-    items.push_back({{"game_code", t.code},
-                     {"item_type", 0},
-                     {"game_resource_url", base},
-                     {"game_json_md5", Md5Hex(t.versions.back().head)},
-                     {"cartoon_resource_url", options.base_url + "/cartoon/" + t.art_md5},
-                     {"cartoon_resource_md5", t.art_md5},
-                     {"cartoon_resource_size", t.art.size()},
-                     {"order_number", ++order}});
+    json item = {{"game_code", t.code}, {"item_type", t.item_type}};
+    if (t.item_type == 1) {
+      item["diverted_store_id"] = t.diverted_store_id;
+      item["diverted_app_bundle_id"] = t.diverted_app_bundle_id;
+    } else {
+      item["game_resource_url"] = options.base_url + "/towns/" + t.code;
+      item["game_json_md5"] = Md5Hex(t.versions.back().head);
+    }
+    item["cartoon_resource_url"] = options.base_url + "/cartoon/" + t.art_md5;
+    item["cartoon_resource_md5"] = t.art_md5;
+    item["cartoon_resource_size"] = t.art.size();
+    item["order_number"] = ++order;
+    items.push_back(std::move(item));
   }
   return {{"game_items", std::move(items)}, {"plus_switch", 1}};
 }
@@ -654,6 +701,7 @@ void WriteContent(const Options& options, const std::vector<BuiltTown>& towns, c
   WriteFile(c / "api/client/plus/v1/app/list.json", Reply({{"apps", json::array()}}).dump(2) + "\n");
   for (const BuiltTown& t : towns) {
     WriteFile(c / "cartoon" / t.art_md5, t.art);
+    if (t.versions.empty()) continue;
     const fs::path town = c / "towns" / t.code;
     const Version& current = t.versions.back();
     WriteFile(town / "sublist" / (t.code + ".json"), current.head);
@@ -678,18 +726,25 @@ void WritePackage(const Options& options, const std::vector<BuiltTown>& towns, c
   if (!cipher)
     Fail("the packaged town list can't be encrypted: host.keys.nuko_key is not 16, 24 or 32 bytes");
   WriteFile(p / "game_config.txt", *cipher);
-  for (const BuiltTown& t : towns) WriteFile(p / "CartoonDatas" / t.art_md5, t.art);
-  if (options.packaged.empty()) return;
-  auto t = std::find_if(towns.begin(), towns.end(),
-                        [&](const BuiltTown& b) { return b.code == options.packaged; });
-  if (t == towns.end()) Fail("--packaged " + options.packaged + ": no such town");
-  const Version& current = t->versions.back();
-  // The package has an <os> level: "android" on Android, "ios" on every other platform.
-  for (const char* os : {"android", "ios"}) {
-    const fs::path town = p / "GameDatas" / t->code / os;
-    WriteFile(town / "sublist" / Md5Hex(current.head), current.head);
-    WriteFile(town / "sublist" / (t->code + ".json"), current.head);
-    for (const auto& [name, f] : current.files) CopyInto(current.resfile / name, town / "resfile" / name);
+  for (const BuiltTown& t : towns) {
+    WriteFile(p / "CartoonDatas" / t.art_md5, t.art);
+    if (t.alert.empty()) continue;
+    const fs::path alert = options.work / t.code / "alert";
+    StageRendered(t.alert, alert);
+    fs::create_directories(p / "UI/DivertAlertUI");
+    fs::copy(alert, p / "UI/DivertAlertUI", fs::copy_options::recursive);
+  }
+  for (const std::string& code : options.packaged) {
+    auto t = std::find_if(towns.begin(), towns.end(), [&](const BuiltTown& b) { return b.code == code; });
+    if (t == towns.end() || t->versions.empty()) Fail("--packaged " + code + ": no such town");
+    const Version& current = t->versions.back();
+    // The package has an <os> level: "android" on Android, "ios" on every other platform.
+    for (const char* os : {"android", "ios"}) {
+      const fs::path town = p / "GameDatas" / t->code / os;
+      WriteFile(town / "sublist" / Md5Hex(current.head), current.head);
+      WriteFile(town / "sublist" / (t->code + ".json"), current.head);
+      for (const auto& [name, f] : current.files) CopyInto(current.resfile / name, town / "resfile" / name);
+    }
   }
 }
 
@@ -698,15 +753,21 @@ void WritePackage(const Options& options, const std::vector<BuiltTown>& towns, c
 
 constexpr const char* kUsage =
     "usage: lobby-content --api DLL --author DLL --settings FILE --resources DIR --content DIR\n"
-    "                     --package DIR --history DIR --work DIR --base-url URL [--packaged CODE]\n"
-    "                     --town DIR ASSEMBLY [--town DIR ASSEMBLY]...\n";
+    "                     --package DIR --history DIR --work DIR --base-url URL [--shared-art DIR]\n"
+    "                     [--packaged CODE]... --town DIR ASSEMBLY [--town DIR ASSEMBLY | --promotion "
+    "DIR]...\n";
 
 Options ParseArgs(const std::vector<std::string>& args) {
   Options o;
-  std::map<std::string, fs::path*> paths = {{"--api", &o.api},           {"--author", &o.author},
-                                            {"--settings", &o.settings}, {"--resources", &o.resources},
-                                            {"--content", &o.content},   {"--package", &o.package},
-                                            {"--history", &o.history},   {"--work", &o.work}};
+  std::map<std::string, fs::path*> paths = {{"--api", &o.api},
+                                            {"--author", &o.author},
+                                            {"--settings", &o.settings},
+                                            {"--resources", &o.resources},
+                                            {"--content", &o.content},
+                                            {"--package", &o.package},
+                                            {"--history", &o.history},
+                                            {"--work", &o.work},
+                                            {"--shared-art", &o.shared_art}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) Fail(args[i] + " needs a value\n" + kUsage);
@@ -717,16 +778,19 @@ Options ParseArgs(const std::vector<std::string>& args) {
     } else if (args[i] == "--base-url") {
       o.base_url = value();
     } else if (args[i] == "--packaged") {
-      o.packaged = value();
+      o.packaged.push_back(value());
     } else if (args[i] == "--town") {
       fs::path dir = value();
       o.towns.emplace_back(dir, value());
+    } else if (args[i] == "--promotion") {
+      o.towns.emplace_back(value(), fs::path());
     } else {
       Fail("unknown argument " + args[i] + "\n" + kUsage);
     }
   }
   for (const auto& [name, path] : paths)
-    if (path->empty() && name != "--resources") Fail(name + " is required\n" + kUsage);
+    if (path->empty() && name != "--resources" && name != "--shared-art")
+      Fail(name + " is required\n" + kUsage);
   if (o.base_url.empty() || o.towns.empty())
     Fail(std::string("--base-url and a --town are required\n") + kUsage);
   while (!o.base_url.empty() && o.base_url.back() == '/') o.base_url.pop_back();

@@ -5,6 +5,8 @@
 #
 # Included from app/CMakeLists.txt, after the art library and tool exist.
 set(LOBBY_BUILT_RESOURCES ${CMAKE_BINARY_DIR}/resources)
+# The suites are set up in another folder: they find the folder through the cache.
+set(LOBBY_BUILT_RESOURCES ${LOBBY_BUILT_RESOURCES} CACHE INTERNAL "The rendered resources folder")
 file(GLOB_RECURSE _art_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*)
 set(LOBBY_RESOURCES_STAMP ${CMAKE_BINARY_DIR}/art_work/resources.stamp)
 add_custom_command(

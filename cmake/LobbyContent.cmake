@@ -2,7 +2,7 @@
 #   <build>/content/      the content server's folder: API replies, art bundles, town heads, zips,
 #                         patches and single files (see app/lobby_content.cpp for the layout)
 #   <build>/app_package/  a packaged resources folder: the app's resources/, the encrypted packaged town
-#                         list, every town's art and the packaged town's files
+#                         list, every town's art, the packaged towns' files and the promotion pop-ups
 #   <build>/content_history/  every version's head and whole zip, for installs made at an older version
 # Each town's scripts are compiled with mcs (lobby_script_town); lobby-content authors the script fields
 # of its scenes with the script runtime's record writer and packs its bundles with the bundle packer.
@@ -12,9 +12,13 @@
 # renders them before packing.
 set(LOBBY_CONTENT_BASE_URL "http://127.0.0.1:9089" CACHE STRING
     "Base address of the content server that the sample town list points at")
-# Oldest first; the packaged town also ships inside app_package.
-set(LOBBY_SAMPLE_TOWNS town_meadow town_harbor)
-set(LOBBY_PACKAGED_TOWN town_harbor)
+# The towns in the order of the lobby's road; the packaged towns also ship inside app_package. The
+# promotion items (sister apps, no package) take their place on the road after the town named beside them.
+set(LOBBY_SAMPLE_TOWNS town_meadow town_harbor town_barn town_treehouse town_tower town_bakery town_rocket
+    town_pond)
+set(LOBBY_PACKAGED_TOWNS town_harbor town_treehouse town_bakery)
+set(LOBBY_SAMPLE_PROMOTIONS town_paintbox)
+set(LOBBY_PROMOTION_AFTER town_treehouse)
 
 set(_samples ${PROJECT_SOURCE_DIR}/samples)
 set(_town_dlls ${CMAKE_BINARY_DIR}/script_towns)
@@ -32,7 +36,20 @@ foreach(town IN LISTS LOBBY_SAMPLE_TOWNS)
   list(APPEND _content_deps ${_town_files} ${_town_dlls}/${town}.dll)
   list(APPEND _content_targets script_town_${town})
   list(APPEND _town_args --town ${_samples}/towns/${town} ${_town_dlls}/${town}.dll)
+  if(town STREQUAL LOBBY_PROMOTION_AFTER)
+    foreach(promotion IN LISTS LOBBY_SAMPLE_PROMOTIONS)
+      file(GLOB_RECURSE _promotion_files CONFIGURE_DEPENDS ${_samples}/towns/${promotion}/*)
+      list(APPEND _content_deps ${_promotion_files})
+      list(APPEND _town_args --promotion ${_samples}/towns/${promotion})
+    endforeach()
+  endif()
 endforeach()
+set(_packaged_args)
+foreach(town IN LISTS LOBBY_PACKAGED_TOWNS)
+  list(APPEND _packaged_args --packaged ${town})
+endforeach()
+file(GLOB_RECURSE _shared_art CONFIGURE_DEPENDS ${_samples}/towns/shared_art/*)
+list(APPEND _content_deps ${_shared_art})
 get_property(_scriptapi GLOBAL PROPERTY LOBBY_SCRIPTAPI_DLL)
 
 set(_stamp ${CMAKE_BINARY_DIR}/content_work/content.stamp)
@@ -44,7 +61,8 @@ add_custom_command(
           --settings ${PROJECT_SOURCE_DIR}/resources/settings.json --resources ${LOBBY_BUILT_RESOURCES}
           --content ${LOBBY_CONTENT_DIR} --package ${LOBBY_APP_PACKAGE_DIR}
           --history ${LOBBY_CONTENT_HISTORY_DIR} --work ${CMAKE_BINARY_DIR}/content_work
-          --base-url ${LOBBY_CONTENT_BASE_URL} --packaged ${LOBBY_PACKAGED_TOWN} ${_town_args}
+          --base-url ${LOBBY_CONTENT_BASE_URL} --shared-art ${_samples}/towns/shared_art ${_packaged_args}
+          ${_town_args}
   COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
   DEPENDS lobby_content ${_scriptapi} ${_content_deps} ${LOBBY_RESOURCES_STAMP}
   COMMENT "Building the sample towns' content"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -28,9 +29,14 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/md5.h"
+#include "platform/engine/media/audio_source.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/text_asset.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/skeleton/skeleton_data.h"
+#include "platform/skeleton/skeleton_data_asset.h"
 #include "platform/skeleton/skeleton_types.h"
 #include "script/ILGlobal.h"
 #include "script/ScriptBindings.h"
@@ -47,8 +53,25 @@ const fs::path kContent = LOBBY_CONTENT_DIR;
 const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
 const fs::path kHistory = LOBBY_CONTENT_HISTORY_DIR;
 const fs::path kDlls = LOBBY_SAMPLE_TOWN_DLLS;
-const char* const kTowns[] = {"town_meadow", "town_harbor"};
-constexpr const char* kPackagedTown = "town_harbor";
+// The towns in list order; the promotion item stands between them at kPromotionAt.
+const char* const kTowns[] = {"town_meadow", "town_harbor", "town_barn",   "town_treehouse",
+                              "town_tower",  "town_bakery", "town_rocket", "town_pond"};
+const char* const kPackagedTowns[] = {"town_harbor", "town_treehouse", "town_bakery"};
+constexpr const char* kPromotion = "town_paintbox";
+constexpr std::size_t kPromotionAt = 4;
+
+bool IsPackaged(const std::string& code) {
+  return std::find(std::begin(kPackagedTowns), std::end(kPackagedTowns), code) != std::end(kPackagedTowns);
+}
+
+// Any recipe file below `root` (the build renders every one and ships none).
+std::vector<std::string> RecipesUnder(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().filename().string().ends_with(".art.json"))
+      found.push_back(e.path().string());
+  return found;
+}
 
 std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -190,24 +213,55 @@ TEST_F(ContentTest, TownListPointsAtWhatIsServed) {
   EXPECT_EQ(reply["code"], 0);
   EXPECT_EQ(reply["msg"], "ok");
   const json& items = reply["result"]["game_items"];
-  ASSERT_EQ(items.size(), std::size(kTowns));
+  ASSERT_EQ(items.size(), std::size(kTowns) + 1);
+  std::size_t town = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const json& item = items[i];
-    const std::string code = kTowns[i];
+    const std::string art_md5 = item["cartoon_resource_md5"];
+    const std::string art = Read(kContent / "cartoon" / art_md5);
+    EXPECT_EQ(engine::Md5Hex(art), art_md5);  // the art's file name is its own digest
+    EXPECT_EQ(item["cartoon_resource_size"].get<std::size_t>(), art.size());
+    const std::string art_url = item["cartoon_resource_url"];
+    EXPECT_TRUE(art_url.ends_with("/cartoon/" + art_md5)) << art_url;
+    if (i == kPromotionAt) {
+      // The sister-app item: no package, and what its pop-up opens.
+      EXPECT_EQ(item["game_code"], kPromotion);
+      EXPECT_EQ(item["item_type"], 1);
+      EXPECT_FALSE(item.value("diverted_app_bundle_id", "").empty());
+      EXPECT_FALSE(item.value("diverted_store_id", "").empty());
+      EXPECT_FALSE(item.contains("game_json_md5"));
+      EXPECT_FALSE(fs::exists(kContent / "towns" / kPromotion));
+      continue;
+    }
+    const std::string code = kTowns[town++];
     SCOPED_TRACE(code);
     EXPECT_EQ(item["game_code"], code);
     EXPECT_EQ(item["item_type"], 0);
     EXPECT_EQ(item["game_json_md5"],
               engine::Md5Hex(Read(kContent / "towns" / code / "sublist" / (code + ".json"))));
-    const std::string art_md5 = item["cartoon_resource_md5"];
-    const std::string art = Read(kContent / "cartoon" / art_md5);
-    EXPECT_EQ(engine::Md5Hex(art), art_md5);  // the art's file name is its own digest
-    EXPECT_EQ(item["cartoon_resource_size"].get<std::size_t>(), art.size());
     // Addresses under one base, as the server lays out its folder.
     const std::string url = item["game_resource_url"];
     const std::string base = url.substr(0, url.size() - ("/towns/" + code).size());
     EXPECT_EQ(url, base + "/towns/" + code);
-    EXPECT_EQ(item["cartoon_resource_url"], base + "/cartoon/" + art_md5);
+    EXPECT_EQ(art_url, base + "/cartoon/" + art_md5);
+  }
+}
+
+// Every recipe is drawn into the PNG it names; no recipe is served or shipped.
+TEST_F(ContentTest, EveryRecipeIsRenderedAndNoneShips) {
+  EXPECT_EQ(RecipesUnder(kContent), std::vector<std::string>{});
+  EXPECT_EQ(RecipesUnder(kPackage), std::vector<std::string>{});
+  std::vector<fs::path> bundles;
+  for (const auto& e : fs::directory_iterator(kContent / "cartoon")) bundles.push_back(e.path());
+  for (const std::string code : kTowns)
+    for (const auto& e : fs::recursive_directory_iterator(kContent / "towns" / code / "resfile"))
+      if (e.path().extension() == ".bundle") bundles.push_back(e.path());
+  for (const fs::path& file : bundles) {
+    auto bundle = engine::AssetBundle::LoadFromFile(file.string());
+    ASSERT_TRUE(bundle) << file;
+    for (const auto& asset : bundle->GetAllAssetNames())
+      EXPECT_FALSE(asset.ends_with(".art.json") || asset.ends_with(".art")) << file << ": " << asset;
+    bundle->Unload(true);
   }
 }
 
@@ -232,20 +286,62 @@ TEST_F(ContentTest, PackagedListDecryptsWithTheHostKeyToTheServedList) {
   EXPECT_TRUE(fs::exists(kPackage / "settings.json"));
 }
 
-TEST_F(ContentTest, PackagedTownIsCompleteUnderEveryPlatformFolder) {
-  const std::string code = kPackagedTown;
-  const std::string head = Read(kContent / "towns" / code / "sublist" / (code + ".json"));
-  const auto manifest = ResLoader::SerializeManifest(code, head);
-  ASSERT_TRUE(manifest.reslist);
-  for (const char* os : {"android", "ios"}) {
-    SCOPED_TRACE(os);
-    const fs::path town = kPackage / "GameDatas" / code / os;
-    EXPECT_EQ(Read(town / "sublist" / engine::Md5Hex(head)), head);
-    EXPECT_EQ(Read(town / "sublist" / (code + ".json")), head);
-    for (const auto& row : *manifest.reslist)
-      EXPECT_EQ(Read(town / "resfile" / row.name), Read(kContent / "towns" / code / "resfile" / row.name))
-          << row.name;
+// Packaged towns are whole under both platform folders; towns to download and the promotion item are
+// not in the package at all.
+TEST_F(ContentTest, PackagedTownsAreCompleteUnderEveryPlatformFolder) {
+  for (const std::string code : kTowns) {
+    SCOPED_TRACE(code);
+    if (!IsPackaged(code)) {
+      EXPECT_FALSE(fs::exists(kPackage / "GameDatas" / code));
+      continue;
+    }
+    const std::string head = Read(kContent / "towns" / code / "sublist" / (code + ".json"));
+    const auto manifest = ResLoader::SerializeManifest(code, head);
+    ASSERT_TRUE(manifest.reslist);
+    for (const char* os : {"android", "ios"}) {
+      SCOPED_TRACE(os);
+      const fs::path town = kPackage / "GameDatas" / code / os;
+      EXPECT_EQ(Read(town / "sublist" / engine::Md5Hex(head)), head);
+      EXPECT_EQ(Read(town / "sublist" / (code + ".json")), head);
+      for (const auto& row : *manifest.reslist)
+        EXPECT_EQ(Read(town / "resfile" / row.name), Read(kContent / "towns" / code / "resfile" / row.name))
+            << row.name;
+    }
   }
+  EXPECT_FALSE(fs::exists(kPackage / "GameDatas" / kPromotion));
+}
+
+// The promotion item is in the packaged list too, and its pop-up template ships with the app; every
+// reference of the template resolves among the packaged resources.
+TEST_F(ContentTest, PromotionItemShipsWithItsPopUp) {
+  ASSERT_TRUE(engine::Settings::Load((kPackage / "settings.json").string()));
+  const auto text = NV::GameLobby::AES::Decrypt(Read(kPackage / "game_config.txt"),
+                                                engine::Settings::Require("host.keys.nuko_key"));
+  ASSERT_TRUE(text);
+  const json list = json::parse(*text);
+  const auto promotion = std::find_if(list["game_items"].begin(), list["game_items"].end(),
+                                      [](const json& item) { return item["game_code"] == kPromotion; });
+  ASSERT_NE(promotion, list["game_items"].end());
+  EXPECT_EQ((*promotion)["item_type"], 1);
+
+  const fs::path alert = kPackage / "UI/DivertAlertUI";
+  const json popup = json::parse(Read(alert / (std::string(kPromotion) + "_alert.prefab.json")));
+  std::set<std::string> names;
+  std::function<void(const json&)> walk = [&](const json& objects) {
+    for (const json& o : objects) {
+      names.insert(o.value("name", ""));
+      if (o.contains("components"))
+        for (const json& c : o["components"])
+          if (c.contains("fields") && c["fields"].contains("sprite")) {
+            const std::string asset = c["fields"]["sprite"]["$asset"];
+            EXPECT_TRUE(fs::is_regular_file(kPackage / (asset + ".png"))) << asset;
+          }
+      if (o.contains("children")) walk(o["children"]);
+    }
+  };
+  walk(popup["objects"]);
+  EXPECT_TRUE(names.count("BtnClose"));
+  EXPECT_TRUE(names.count("BtnPlay"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -263,24 +359,50 @@ TEST_F(ContentTest, ArtBundlesHoldThePagesAndRowTheLobbyLooksFor) {
     ASSERT_TRUE(art);
     EXPECT_TRUE(art->GetAllDependencies().empty()) << "art bundles open on their own";
     const std::string folder = "Assets/App/res/game_list/" + code + "/";
+    const bool promotion = item["item_type"] == 1;
     std::string row = code;
     row.replace(0, 5, "game_");  // "town_x" -> "game_x"
     EXPECT_TRUE(art->Contains(folder + "bubble.png"));
+
+    // The town button's skeleton plays every state of the cell, and each attachment's art is in the
+    // bundle.
+    auto button = std::dynamic_pointer_cast<skeleton::SkeletonDataAsset>(
+        art->LoadAsset(folder + "button.skeleton.json", "SkeletonDataAsset"));
+    ASSERT_TRUE(button && button->skeletonData());
+    for (const char* animation : {"loading2", "loading1", "show_play", "idle_play", "idle_download"})
+      EXPECT_TRUE(button->skeletonData()->FindAnimation(animation)) << animation;
+    for (const char* skeleton_file : {"button.skeleton.json", "town.skeleton.json"}) {
+      auto file =
+          std::dynamic_pointer_cast<engine::TextAsset>(art->LoadAsset(folder + skeleton_file, "TextAsset"));
+      ASSERT_TRUE(file) << skeleton_file;
+      const json doc = json::parse(file->text(), nullptr, false);
+      ASSERT_FALSE(doc.is_discarded()) << skeleton_file;
+      for (const json& skin : doc["skins"])
+        for (const json& a : skin["attachments"])
+          EXPECT_TRUE(art->Contains(folder + a["path"].get<std::string>() + ".png")) << a["path"];
+    }
 
     struct Page {
       std::string prefab;
       std::vector<std::string> paths;  // objects found below the root by path
     };
-    const Page pages[] = {
+    std::vector<Page> pages = {
         {code + ".prefab",
          {"spine", "btn_town", "btn_town/btn_spine", "btn_town/btn_spine/text_progress",
           "btn_town/btn_spine/text_size", "effect"}},
         {code + "_back.prefab", {"Image"}},
-        {row + ".prefab",
-         {"TextResSize", "AllBtns/BtnDownload", "AllBtns/ObjLoading/ImgProgress",
-          "AllBtns/ObjLoading/TextProgress", "AllBtns/ObjDelete/BtnDelete", "AllBtns/ObjDelete/BtnConfirm",
-          "ImgCrossLine"}},
     };
+    if (promotion) {
+      // The art variant a promotion shows when its A/B resource asks for it.
+      pages.push_back({code + "_b.prefab",
+                       {"spine", "btn_town", "btn_town/btn_spine", "btn_town/btn_spine/text_progress",
+                        "btn_town/btn_spine/text_size", "effect"}});
+    } else {
+      pages.push_back({row + ".prefab",
+                       {"TextResSize", "AllBtns/BtnDownload", "AllBtns/ObjLoading/ImgProgress",
+                        "AllBtns/ObjLoading/TextProgress", "AllBtns/ObjDelete/BtnDelete",
+                        "AllBtns/ObjDelete/BtnConfirm", "ImgCrossLine"}});
+    }
     testing_support::LogCapture log;
     for (const Page& page : pages) {
       auto prefab = std::dynamic_pointer_cast<engine::Prefab>(art->LoadAsset(folder + page.prefab, "Prefab"));
@@ -289,6 +411,16 @@ TEST_F(ContentTest, ArtBundlesHoldThePagesAndRowTheLobbyLooksFor) {
       ASSERT_TRUE(copy) << page.prefab;
       for (const auto& path : page.paths)
         EXPECT_TRUE(copy->transform()->Find(path)) << page.prefab << ": " << path;
+      if (page.prefab.ends_with("_back.prefab")) continue;
+      // The cell's town button is big enough for a small finger, and the page carries the town's voice.
+      if (auto* btn = copy->transform()->Find("btn_town")) {
+        auto* rect = dynamic_cast<engine::RectTransform*>(btn);
+        ASSERT_TRUE(rect);
+        EXPECT_GE(rect->sizeDelta().y, 180.0f) << page.prefab;
+      }
+      if (!page.prefab.starts_with("game_")) {
+        EXPECT_TRUE(copy->GetComponent<engine::AudioSource>()) << page.prefab;
+      }
     }
     EXPECT_EQ(log.Count(engine::LogType::Error), 0) << "every reference of the art resolves";
     art->Unload(true);
@@ -359,6 +491,27 @@ TEST_F(TownRunTest, SampleTownsPlayAndSendTheChildHome) {
        {"[town_harbor] lamp lit: Lamp(Clone)", "[town_harbor] beam sweep 1", "[town_harbor] beam sweep 3",
         "[town_harbor] horn: ahoy to Boat", "[town_harbor] the boat heard ahoy and sails to Pier",
         "[town_harbor] boat docked at berth 2", "[town_harbor] going home after"}},
+      {"town_barn",
+       "",
+       {"[town_barn] Cluck cluck", "[town_barn] the hen hops 1", "[town_barn] going home after 5 beats"}},
+      {"town_treehouse",
+       "",
+       {"[town_treehouse] Tweet!", "[town_treehouse] the bird flies past the tree house 1",
+        "[town_treehouse] going home after 5 beats"}},
+      {"town_tower",
+       "",
+       {"[town_tower] Tick tock", "[town_tower] the clock strikes 1",
+        "[town_tower] going home after 5 beats"}},
+      {"town_bakery",
+       "",
+       {"[town_bakery] Mmm", "[town_bakery] the cake rises 1", "[town_bakery] going home after 5 beats"}},
+      {"town_rocket",
+       "",
+       {"[town_rocket] Three, two, one", "[town_rocket] the rocket climbs 1",
+        "[town_rocket] going home after 5 beats"}},
+      {"town_pond",
+       "",
+       {"[town_pond] Quack!", "[town_pond] the duck paddles 1", "[town_pond] going home after 5 beats"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code + " " + row.version);
