@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/detail/engine_impl.h"
+#include "platform/engine/detail/gui_state.h"
 #include "platform/engine/detail/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -52,7 +53,9 @@ void ApplySettings(Engine::Impl& d, EngineSettings settings) {
 
 }  // namespace
 
-Engine::Impl& EngineImpl() { return Engine::Get().impl(); }
+Engine::Impl& EngineImpl() {
+  return Engine::Get().impl();
+}
 
 Engine& Engine::Get() {
   auto& slot = EngineSlot();
@@ -96,10 +99,18 @@ void Engine::Impl::TearDown() {
   objects.clear();
 }
 
-Clock& Engine::clock() { return *impl_->clock; }
-ManualClock* Engine::manualClock() { return dynamic_cast<ManualClock*>(impl_->clock.get()); }
-const EngineSettings& Engine::settings() const { return impl_->settings; }
-bool Engine::quitRequested() const { return impl_->quit_requested; }
+Clock& Engine::clock() {
+  return *impl_->clock;
+}
+ManualClock* Engine::manualClock() {
+  return dynamic_cast<ManualClock*>(impl_->clock.get());
+}
+const EngineSettings& Engine::settings() const {
+  return impl_->settings;
+}
+bool Engine::quitRequested() const {
+  return impl_->quit_requested;
+}
 
 void Engine::Step(double seconds) {
   if (ManualClock* m = manualClock()) m->Advance(seconds);
@@ -200,6 +211,9 @@ void Engine::RunFrame() {
   // 6. LateUpdate.
   ForEachLive(d, [](MonoBehaviour* mb) { InvokeShielded(mb, "LateUpdate", [mb] { mb->LateUpdate(); }); });
   d.RunHooks(FramePhase::LateUpdate);
+  detail::BeginGuiPass();
+  ForEachLive(d, [](MonoBehaviour* mb) { InvokeShielded(mb, "OnGUI", [mb] { mb->OnGUI(); }); });
+  detail::EndGuiPass();
 
   // 7. End of frame.
   d.RunRoutines(true);
@@ -269,6 +283,8 @@ void Engine::SendApplicationQuit() {
   });
 }
 
-Scene& Engine::Impl::NewObjectScene() { return build_target ? *build_target : *active_scene; }
+Scene& Engine::Impl::NewObjectScene() {
+  return build_target ? *build_target : *active_scene;
+}
 
 }  // namespace engine
