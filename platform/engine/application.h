@@ -46,8 +46,7 @@ class Application {
   // keeps the wish: a player that runs frames from a window reads it when the window loses focus.
   static bool runInBackground();
   static void set_runInBackground(bool run);
-  // Runs OnApplicationQuit on every live component and stops the frame loop's owner
-  // (`Engine::quitRequested`).
+  // Runs OnApplicationQuit on every live component and stops the frame loop's owner (`Engine::quitRequested`).
   static void Quit();
 };
 

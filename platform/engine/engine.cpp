@@ -53,9 +53,7 @@ void ApplySettings(Engine::Impl& d, EngineSettings settings) {
 
 }  // namespace
 
-Engine::Impl& EngineImpl() {
-  return Engine::Get().impl();
-}
+Engine::Impl& EngineImpl() { return Engine::Get().impl(); }
 
 Engine& Engine::Get() {
   auto& slot = EngineSlot();
@@ -99,18 +97,10 @@ void Engine::Impl::TearDown() {
   objects.clear();
 }
 
-Clock& Engine::clock() {
-  return *impl_->clock;
-}
-ManualClock* Engine::manualClock() {
-  return dynamic_cast<ManualClock*>(impl_->clock.get());
-}
-const EngineSettings& Engine::settings() const {
-  return impl_->settings;
-}
-bool Engine::quitRequested() const {
-  return impl_->quit_requested;
-}
+Clock& Engine::clock() { return *impl_->clock; }
+ManualClock* Engine::manualClock() { return dynamic_cast<ManualClock*>(impl_->clock.get()); }
+const EngineSettings& Engine::settings() const { return impl_->settings; }
+bool Engine::quitRequested() const { return impl_->quit_requested; }
 
 void Engine::Step(double seconds) {
   if (ManualClock* m = manualClock()) m->Advance(seconds);
@@ -283,8 +273,6 @@ void Engine::SendApplicationQuit() {
   });
 }
 
-Scene& Engine::Impl::NewObjectScene() {
-  return build_target ? *build_target : *active_scene;
-}
+Scene& Engine::Impl::NewObjectScene() { return build_target ? *build_target : *active_scene; }
 
 }  // namespace engine

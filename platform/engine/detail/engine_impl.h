@@ -12,8 +12,8 @@
 #include "platform/engine/detail/routine_state.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event.h"
-#include "platform/engine/game_object.h"
 #include "platform/engine/math/rect.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/mono_behaviour.h"
 #include "platform/engine/scene.h"
 
@@ -53,7 +53,7 @@ struct Engine::Impl {
   std::vector<std::shared_ptr<detail::RoutineState>> routines;
 
   // Scenes.
-  std::vector<std::unique_ptr<Scene>> scenes;            // loaded scenes, in load order
+  std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes, in load order
   std::vector<std::unique_ptr<Scene>> graveyard_scenes;  // unloaded; objects may still point at them
   Scene* active_scene = nullptr;
   Scene* build_target = nullptr;  // scene receiving new objects while a scene builds
