@@ -4,8 +4,8 @@
 // Order for one component: Awake (once, when its object is first active in the hierarchy, even while the
 // component is disabled), OnEnable (each time it becomes enabled and active), Start (once, before its
 // first Update, FixedUpdate or LateUpdate), then every frame FixedUpdate (per fixed step), Update,
-// LateUpdate, OnGUI; OnDisable when it stops being enabled and active; OnDestroy once when destroyed, if Awake
-// ran. An exception escaping a callback is written to the log as an exception and the frame goes on.
+// LateUpdate, OnGUI; OnDisable when it stops being enabled and active; OnDestroy once when destroyed, if
+// Awake ran. An exception escaping a callback is written to the log as an exception and the frame goes on.
 #include <functional>
 #include <string_view>
 

@@ -152,7 +152,8 @@ void UiRenderer::PaintGuiLabels(detail::Raster& raster) {
     gui_text_->set_text(label.text);
     gui_text_->set_fontSize(label.style.fontSize);
     gui_text_->set_color(Color::white());
-    const detail::TextLayout layout = detail::LayoutText(*gui_text_, box.width(), box.height(), 1.0f, *fonts_);
+    const detail::TextLayout layout =
+        detail::LayoutText(*gui_text_, box.width(), box.height(), 1.0f, *fonts_);
     detail::PaintLayout(raster, clip, box, layout, label.style.textColor);
   }
 }
