@@ -2,11 +2,12 @@
 // pauses, quitting back to the manager, the shutdown, the frame-rate label and the log files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,25 @@ TEST_F(GameBaseTest, TheFrameRateCountsHalfSecondWindowsAndIsDrawnWhenShown) {
 
 // ---- Log files.
 
+// `text` with every "MM/dd/yyyy HH:mm:ss" replaced by "<time>".
+std::string MaskTimes(const std::string& text) {
+  static constexpr std::string_view kShape = "00/00/0000 00:00:00";
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool match = i + kShape.size() <= text.size();
+    for (std::size_t k = 0; match && k < kShape.size(); ++k)
+      match = kShape[k] == '0' ? std::isdigit(static_cast<unsigned char>(text[i + k])) != 0
+                               : text[i + k] == kShape[k];
+    if (match) {
+      out += "<time>";
+      i += kShape.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 class GameLogFileTest : public GameBaseTest {
  protected:
   std::filesystem::path Folder() const {
@@ -319,15 +339,11 @@ TEST_F(GameLogFileTest, EveryLogLineGoesToAllLogAndToItsTypesFile) {
   engine::Debug::LogWarning("careful");
   engine::Debug::Write(engine::LogType::Error, "broken", "at Stage.Update");
 
-  const std::string time = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)";
   const std::string bar = std::string(69, '_') + "\n";
-  EXPECT_TRUE(std::regex_match(Read("Warning.log"), std::regex(time + ":careful\n\n" + bar)))
-      << Read("Warning.log");
-  EXPECT_TRUE(std::regex_match(Read("Error.log"), std::regex(time + ":broken\nat Stage\\.Update\n" + bar)));
-  EXPECT_TRUE(
-      std::regex_match(Read("All.log"), std::regex("Warning:" + time + ":careful\n\n" + bar +
-                                                   "Error:" + time + ":broken\nat Stage\\.Update\n" + bar)))
-      << Read("All.log");
+  EXPECT_EQ(MaskTimes(Read("Warning.log")), "<time>:careful\n\n" + bar);
+  EXPECT_EQ(MaskTimes(Read("Error.log")), "<time>:broken\nat Stage.Update\n" + bar);
+  EXPECT_EQ(MaskTimes(Read("All.log")),
+            "Warning:<time>:careful\n\n" + bar + "Error:<time>:broken\nat Stage.Update\n" + bar);
   for (const char* untouched : {"Assert.log", "Log.log", "Exception.log"}) {
     EXPECT_TRUE(std::filesystem::exists(Folder() / untouched)) << untouched;
     EXPECT_EQ(Read(untouched), "") << untouched;
