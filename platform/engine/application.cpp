@@ -15,6 +15,10 @@ const std::string& Application::streamingAssetsPath() { return EngineImpl().pack
 const std::string& Application::temporaryCachePath() { return EngineImpl().temporary_path; }
 bool Application::isPlaying() { return !EngineImpl().quit_requested; }
 bool Application::isFocused() { return EngineImpl().focused; }
+SystemLanguage Application::systemLanguage() { return EngineImpl().system_language; }
+void Application::set_systemLanguage(SystemLanguage language) { EngineImpl().system_language = language; }
+bool Application::runInBackground() { return EngineImpl().run_in_background; }
+void Application::set_runInBackground(bool run) { EngineImpl().run_in_background = run; }
 void Application::Quit() { Engine::Get().SendApplicationQuit(); }
 
 int Screen::width() { return EngineImpl().screen_width; }

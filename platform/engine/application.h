@@ -9,6 +9,22 @@ namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
 
+// The language the device's user has chosen.
+enum class SystemLanguage {
+  Unknown,
+  English,
+  ChineseSimplified,
+  ChineseTraditional,
+  Japanese,
+  Korean,
+  French,
+  German,
+  Spanish,
+  Portuguese,
+  Russian,
+  Arabic,
+};
+
 class Application {
  public:
   static RuntimePlatform platform();
@@ -22,6 +38,14 @@ class Application {
   static const std::string& temporaryCachePath();
   static bool isPlaying();
   static bool isFocused();
+  // The device's language: English until the player (or a test) sets what the device reports.
+  static SystemLanguage systemLanguage();
+  static void set_systemLanguage(SystemLanguage language);
+  // Whether the app wants to keep running frames while it is not in front; false by default. The engine
+  // runs a frame whenever its owner calls `Engine::RunFrame` and has no loop of its own to stop, so it only
+  // keeps the wish: a player that runs frames from a window reads it when the window loses focus.
+  static bool runInBackground();
+  static void set_runInBackground(bool run);
   // Runs OnApplicationQuit on every live component and stops the frame loop's owner (`Engine::quitRequested`).
   static void Quit();
 };

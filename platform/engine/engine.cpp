@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/detail/engine_impl.h"
+#include "platform/engine/detail/gui_state.h"
 #include "platform/engine/detail/lifecycle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -200,6 +201,9 @@ void Engine::RunFrame() {
   // 6. LateUpdate.
   ForEachLive(d, [](MonoBehaviour* mb) { InvokeShielded(mb, "LateUpdate", [mb] { mb->LateUpdate(); }); });
   d.RunHooks(FramePhase::LateUpdate);
+  detail::BeginGuiPass();
+  ForEachLive(d, [](MonoBehaviour* mb) { InvokeShielded(mb, "OnGUI", [mb] { mb->OnGUI(); }); });
+  detail::EndGuiPass();
 
   // 7. End of frame.
   d.RunRoutines(true);

@@ -10,7 +10,8 @@
 //   4. routines (every wait but end-of-frame)
 //   5. completed async work: work posted from other threads, completion listeners of operations;
 //      FramePhase::AsyncWork hooks
-//   6. LateUpdate; FramePhase::LateUpdate hooks
+//   6. LateUpdate; FramePhase::LateUpdate hooks; then the immediate-mode GUI pass (gui.h): the last
+//      frame's labels are dropped and OnGUI runs on every live behaviour
 //   7. end-of-frame routines; FramePhase::EndOfFrame hooks
 //   8. destroys that are due
 //   9. scene activation (pending loads), then FramePhase::FrameEnd hooks

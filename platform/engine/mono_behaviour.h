@@ -4,8 +4,8 @@
 // Order for one component: Awake (once, when its object is first active in the hierarchy, even while the
 // component is disabled), OnEnable (each time it becomes enabled and active), Start (once, before its
 // first Update, FixedUpdate or LateUpdate), then every frame FixedUpdate (per fixed step), Update,
-// LateUpdate; OnDisable when it stops being enabled and active; OnDestroy once when destroyed, if Awake
-// ran. An exception escaping a callback is written to the log as an exception and the frame goes on.
+// LateUpdate, OnGUI; OnDisable when it stops being enabled and active; OnDestroy once when destroyed, if
+// Awake ran. An exception escaping a callback is written to the log as an exception and the frame goes on.
 #include <functional>
 #include <string_view>
 
@@ -34,6 +34,8 @@ class MonoBehaviour : public Behaviour {
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // The immediate-mode interface (gui.h): once a frame after LateUpdate, where `GUI::Label` draws.
+  virtual void OnGUI() {}
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}

@@ -89,6 +89,8 @@ struct Engine::Impl {
   std::optional<Rect> safe_area;
   int sleep_timeout = SleepTimeout::SystemSetting;
   bool focused = true;
+  SystemLanguage system_language = SystemLanguage::English;
+  bool run_in_background = false;
   bool quit_requested = false;
   bool tearing_down = false;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/application.h"
+#include "platform/engine/detail/gui_state.h"
 #include "platform/engine/file_replace.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/render/detail/mesh_painter.h"
 #include "platform/engine/render/detail/raster.h"
 #include "platform/engine/render/detail/screen_geometry.h"
+#include "platform/engine/render/detail/text_layout.h"
 #include "platform/engine/render/detail/text_painter.h"
 #include "platform/engine/ui/camera.h"
 #include "platform/engine/ui/canvas.h"
@@ -121,10 +123,39 @@ std::shared_ptr<Texture2D> UiRenderer::Render() {
                         graphic.gameObject()->name() + " keeps no pixels (not readable); it is not drawn");
   }
 
+  PaintGuiLabels(raster);
+
   auto texture = std::make_shared<Texture2D>(raster.width(), raster.height());
   texture->SetPixels32(raster.pixels());
   texture->Apply(false);
   return texture;
+}
+
+void UiRenderer::PaintGuiLabels(detail::Raster& raster) {
+  for (const detail::GuiLabel& label : detail::GuiLabels()) {
+    if (label.text.empty()) continue;
+    // GUI rectangles count down from the top edge; the raster's rows count up from the bottom.
+    const float top = static_cast<float>(raster.height()) - label.position.y;
+    const detail::ScreenQuad box{.x0 = label.position.x,
+                                 .y0 = top - label.position.height,
+                                 .x1 = label.position.x + label.position.width,
+                                 .y1 = top};
+    const detail::PixelBox clip = box.pixels().Intersect(raster.bounds());
+    if (clip.empty()) continue;
+    if (!gui_text_) {
+      gui_text_ = std::make_unique<Text>();
+      gui_text_->set_supportRichText(false);
+      gui_text_->set_alignment(TextAnchor::UpperLeft);
+      gui_text_->set_horizontalOverflow(HorizontalWrapMode::Overflow);
+      gui_text_->set_verticalOverflow(VerticalWrapMode::Overflow);
+    }
+    gui_text_->set_text(label.text);
+    gui_text_->set_fontSize(label.style.fontSize);
+    gui_text_->set_color(Color::white());
+    const detail::TextLayout layout =
+        detail::LayoutText(*gui_text_, box.width(), box.height(), 1.0f, *fonts_);
+    detail::PaintLayout(raster, clip, box, layout, label.style.textColor);
+  }
 }
 
 bool UiRenderer::SaveScreenshot(const std::string& path) {

@@ -20,6 +20,8 @@
 // other graphic fills its rectangle. A graphic whose object carries an enabled UIGradient has its colour
 // multiplied, row by row, by the gradient's colour at that height of its rectangle. Rotation is not drawn:
 // each rectangle is drawn as the axis-aligned box around its corners on the screen (mirroring is kept).
+// Last come the labels of the immediate-mode interface's last pass (gui.h), in the order they were drawn,
+// each in its style's colour and size in screen pixels, upper-left in its rectangle and clipped to it.
 // Everything is drawn in one Render call on the main thread; nothing is kept between frames but the loaded
 // fonts and their glyphs.
 //
@@ -34,9 +36,11 @@
 
 namespace engine {
 
+class Text;
 class Texture2D;
 namespace detail {
 class FontLibrary;
+class Raster;
 }  // namespace detail
 
 struct UiRendererSettings {
@@ -70,6 +74,11 @@ class UiRenderer {
   std::unordered_set<int> warned_textures_;
   // The quads of the mesh graphic being drawn, kept to reuse their storage.
   std::vector<UiMeshQuad> mesh_;
+  // Stands for each immediate-mode label in the text layout, which lays out text components; attached to
+  // no scene object. Made on the first label.
+  std::unique_ptr<Text> gui_text_;
+
+  void PaintGuiLabels(detail::Raster& raster);
 };
 
 }  // namespace engine

@@ -19,7 +19,11 @@ void PaintText(Raster& raster, const PixelBox& clip, const Text& text, const Cam
   const Canvas* canvas = text.canvas();
   const float ppu = PixelsPerUnit(*rt, cam, canvas ? canvas->scaleFactor() : 1.0f);
   const TextLayout layout = LayoutText(text, box.width(), box.height(), ppu, fonts);
+  PaintLayout(raster, clip, box, layout, tint);
+}
 
+void PaintLayout(Raster& raster, const PixelBox& clip, const ScreenQuad& box, const TextLayout& layout,
+                 Color tint) {
   for (const PlacedGlyph& g : layout.glyphs) {
     const Color color = g.color * tint;
     if (color.a <= 0.0f) continue;

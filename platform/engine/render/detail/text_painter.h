@@ -14,9 +14,15 @@ class Text;
 namespace engine::detail {
 
 class FontLibrary;
+struct ScreenQuad;
+struct TextLayout;
 
 // `tint` multiplies each run's colour (the graphic's renderer tint, with the canvas groups' alpha).
 void PaintText(Raster& raster, const PixelBox& clip, const Text& text, const Camera* cam, Color tint,
                FontLibrary& fonts);
+
+// Paints glyphs already laid out in `box` (screen pixels), each in its run's colour times `tint`.
+void PaintLayout(Raster& raster, const PixelBox& clip, const ScreenQuad& box, const TextLayout& layout,
+                 Color tint);
 
 }  // namespace engine::detail
