@@ -148,7 +148,8 @@ TEST_F(ScreensTest, Loading) {
   EXPECT_EQ(decorations->childCount(), triggers->childCount());
   auto* fill = Find(bar, "Fill")->GetComponent<engine::Image>();
   EXPECT_EQ(fill->type(), engine::Image::Type::Filled);
-  EXPECT_EQ(fill->fillAmount(), 0.0f);
+  // The bar starts empty and has run for at most a frame.
+  EXPECT_LT(fill->fillAmount(), 0.05f);
   auto* runner = static_cast<engine::RectTransform*>(Find(bar, "SpineNuko")->transform());
   auto* start_rt = static_cast<engine::RectTransform*>(Find(bar, "PosNukoStart")->transform());
   auto* end_rt = static_cast<engine::RectTransform*>(Find(bar, "PosNukoEnd")->transform());

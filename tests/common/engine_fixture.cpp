@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "platform/engine/log.h"
+
 namespace testing_support {
 
 void EngineTest::SetUp() {
@@ -22,6 +24,9 @@ void EngineTest::SetUp() {
   if (const char* res = std::getenv("LOBBY_RESOURCES")) settings.packaged_path = res;
   Configure(settings);
   engine::Engine::Reset(std::move(settings));
+  // LOBBY_TEST_LOG=1 echoes the engine log to standard error, to see what a failing test went through.
+  if (const char* echo = std::getenv("LOBBY_TEST_LOG"); echo && std::string(echo) == "1")
+    engine::Debug::SetConsoleEcho(true);
 }
 
 void EngineTest::TearDown() {

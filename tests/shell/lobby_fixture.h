@@ -21,6 +21,7 @@
 #include "platform/engine/settings.h"
 #include "platform/host/responder.h"
 #include "platform/savestore/save_store.h"
+#include "platform/skeleton/skeleton_types.h"
 #include "shell/GameLobby.h"
 #include "shell/LobbyPartners.h"
 #include "shell/LobbyUI.h"
@@ -60,6 +61,8 @@ class LobbyScreenTest : public lobby_ui_testing::LobbyUITest {
     ASSERT_TRUE(engine::Settings::LoadPackaged());
     NV::Third::Native::AppNativeSlots::Clear();
     (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    // The screen's template shows skeletons (the clouds, the companion's runner).
+    ASSERT_TRUE(skeleton::RegisterSkeletonTypes());
     NV::GameLobby::RegisterShellTypes();
     NV::GameLobby::GuideUserCommentDataManager::Reset();
     FillPartners();
