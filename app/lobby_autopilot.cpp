@@ -43,12 +43,14 @@ using NV::GameLobby::TownItem;
 using NV::GameLobby::TownListDataSource;
 using NV::GameLobby::TownListMono;
 
-// Frames to wait in a state before giving up on it; the program's time limit also ends the run.
-constexpr int kPatienceFrames = 60 * 60;
-// Frames for the welcome animation to end and show the play button.
-constexpr int kWelcomeFrames = 200;
-// Frames a scroll is given to settle before the next look.
-constexpr int kSettleFrames = 45;
+// Real seconds to wait in a state before giving up on it; the program's time limit also ends the run.
+constexpr double kPatienceSeconds = 60;
+// Game seconds: the welcome screen's longest wait for its play button, the loading bar's half-way mark,
+// the time a scroll or an entrance animation is given to settle, and the town's picture.
+constexpr double kWelcomeSeconds = 6;
+constexpr double kLoadingShotSeconds = 0.5;
+constexpr double kSettleSeconds = 0.8;
+constexpr double kTownShotSeconds = 1.5;
 constexpr int kMaxSeekDrags = 24;
 
 template <typename T>
@@ -101,7 +103,12 @@ void LobbyAutopilot::OnDestroy() {
 
 void LobbyAutopilot::EnterState(State state) {
   state_ = state;
-  frames_ = 0;
+  stateTime_ = engine::Time::time();
+  stateRealTime_ = engine::Time::realtimeSinceStartupAsDouble();
+}
+
+double LobbyAutopilot::Elapsed() const {
+  return engine::Time::time() - stateTime_;
 }
 
 void LobbyAutopilot::Update() {
@@ -110,9 +117,9 @@ void LobbyAutopilot::Update() {
     driver_.Tick();
     return;
   }
-  ++frames_;
-  if (state_ != State::kIdle && state_ != State::kDone && frames_ > kPatienceFrames)
-    return Fail("no progress on the road for " + std::to_string(kPatienceFrames) + " frames");
+  if (state_ != State::kIdle && state_ != State::kDone &&
+      engine::Time::realtimeSinceStartupAsDouble() - stateRealTime_ > kPatienceSeconds)
+    return Fail("no progress on the road for " + std::to_string(static_cast<int>(kPatienceSeconds)) + " s");
   switch (state_) {
     case State::kWelcome:
       return StepWelcome();
@@ -141,13 +148,17 @@ void LobbyAutopilot::Update() {
 void LobbyAutopilot::StepWelcome() {
   auto* welcome = Find<NV::GameLobby::LauncherUI>();
   if (welcome == nullptr) {
-    frames_ = 0;
+    EnterState(State::kWelcome);
     return;
   }
-  if (frames_ < kWelcomeFrames) return;
+  // The play button shows when the welcome animation has ended; the full-screen area is there at once.
+  engine::GameObject* play = SmallestTappableButton(welcome->gameObject());
+  const bool playShown =
+      play != nullptr && engine::UiDriver::ScreenRectOf(play).width < engine::Screen::width() / 2;
+  if (!playShown && Elapsed() < kWelcomeSeconds) return;
+  if (Elapsed() < kSettleSeconds) return;
   Stage("welcome", "the welcome screen is up");
   Shot("welcome");
-  engine::GameObject* play = SmallestTappableButton(welcome->gameObject());
   const engine::Vector2 at =
       play ? engine::UiDriver::CentreOf(play)
            : engine::Vector2{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
@@ -162,7 +173,7 @@ void LobbyAutopilot::StepLoading() {
     return;
   }
   // Half-way along the bar (it fills in one second of game time).
-  if (frames_ != 30) return;
+  if (Elapsed() < kLoadingShotSeconds) return;
   Stage("loading", "the loading screen is up");
   Shot("loading");
   EnterState(State::kLobby);
@@ -178,7 +189,7 @@ TownListMono* LobbyAutopilot::List() const {
 
 void LobbyAutopilot::StepLobby() {
   TownListMono* list = List();
-  if (list == nullptr || frames_ < kSettleFrames) return;
+  if (list == nullptr || Elapsed() < kSettleSeconds) return;
   if (!ChooseTown()) return;
   lobbyScreenId_ = Find<NV::GameLobby::LobbyUI>()->GetInstanceID();
   Stage("lobby", std::to_string(TownListDataSource::Instance().TownItems().size()) + " towns; visiting " +
@@ -225,7 +236,7 @@ engine::GameObject* LobbyAutopilot::TownButton() const {
 }
 
 void LobbyAutopilot::StepSeek() {
-  if (frames_ < kSettleFrames) return;
+  if (Elapsed() < kSettleSeconds) return;
   TownListMono* list = List();
   TownCell* cell = list ? list->CellForGameId(item_->game_code) : nullptr;
   engine::GameObject* button = TownButton();
@@ -254,7 +265,7 @@ void LobbyAutopilot::StepSeek() {
   const float shift = std::clamp(offset, -width * 0.5f, width * 0.5f);
   const engine::Vector2 from{width / 2 + shift / 2, height * 0.55f};
   driver_.Drag(from, {from.x - shift, from.y}, 12);
-  frames_ = 0;
+  EnterState(State::kSeek);
 }
 
 void LobbyAutopilot::TapTown() {
@@ -281,7 +292,7 @@ void LobbyAutopilot::StepDownloading() {
 
 void LobbyAutopilot::StepPlay() {
   // The play disc's entrance plays first.
-  if (frames_ < kSettleFrames) return;
+  if (Elapsed() < kSettleSeconds) return;
   if (shotIndex_ < 4) Shot("downloading");  // the download was over before a picture of it
   Shot("play");
   CountStartingFiles();
@@ -297,21 +308,24 @@ void LobbyAutopilot::StepStarting() {
 }
 
 void LobbyAutopilot::StepInTown() {
-  if (frames_ == 90) Shot("town");
+  if (!townShot_ && Elapsed() >= kTownShotSeconds) {
+    townShot_ = true;
+    Shot("town");
+  }
   auto* screen = Find<NV::GameLobby::LobbyUI>();
   if (screen == nullptr || screen->GetInstanceID() == lobbyScreenId_ ||
       !NV::GameLobby::GameLobby::Instance().CurGameCode().empty())
     return;
   summary_.gohome = true;
   summary_.framesInTown = engine::Time::frameCount() - enteredFrame_;
-  if (frames_ < 90) Shot("town");  // the town was quicker than its picture
+  if (!townShot_) Shot("town");  // the town was quicker than its picture
   Stage("home", std::to_string(summary_.framesInTown) + " frames in the town");
   EnterState(State::kHome);
 }
 
 void LobbyAutopilot::StepHome() {
   TownListMono* list = List();
-  if (list == nullptr || frames_ < kSettleFrames) return;
+  if (list == nullptr || Elapsed() < kSettleSeconds) return;
   summary_.cleared = NV::Plugin::IL::ILGlobal::AssemblyStream() == nullptr &&
                      NV::Game::Core::Res::abCache.empty() && NV::Game::Core::Res::reshash.empty();
   summary_.centred = list->CurIndex() == item_->index;

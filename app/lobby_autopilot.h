@@ -135,8 +135,13 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   StageListener stages_{};
   AutopilotSummary summary_{};
   State state_ = State::kIdle;
-  // Frames spent in the current state.
-  int frames_ = 0;
+  // Game seconds in the current state.
+  double Elapsed() const;
+
+  // When the current state began: game time and real time.
+  double stateTime_ = 0;
+  double stateRealTime_ = 0;
+  bool townShot_ = false;
   int seekDrags_ = 0;
   int enteredFrame_ = 0;
   int shotIndex_ = 0;

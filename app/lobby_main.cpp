@@ -1,21 +1,24 @@
 // The lobby program. It starts the engine on the real clock, puts the simulated host app in place of the
 // host's native side and loads the start scene, whose launcher wires the app and starts it.
 //
-// By default it then makes one town visit headless: a local content server serves the build's content
-// folder, the catalogue loads, the town is tapped, its head and package are downloaded (a text progress
-// bar on standard output) and installed, the town starts and runs its scripts until it sends "gohome",
-// the lobby takes the child back and clears the town. A summary of what happened follows; the exit code
-// is 0 when the child came home and the town was cleared, 1 otherwise.
+// By default it then drives the child's whole road headless with injected touches (app/lobby_autopilot.h):
+// the welcome screen, the loading screen, the lobby with its town list, a tap on a town that is not
+// installed, its cell downloading over a local content server that serves the build's content folder
+// (a text progress bar on standard output), Play, a tap, the town running its scripts until it sends
+// "gohome", and the lobby again, centred on that town. A picture of each stage goes into a folder it
+// prints; a summary of what happened follows. The exit code is 0 when the whole road was driven and the
+// town was cleared, 1 otherwise.
 //
-//   lobby [--town CODE] [--platform android|iphone|desktop] [--content DIR] [--package DIR] [--data DIR]
-//         [--max-seconds S] [--verbose] [--no-pacing]
+//   lobby [--town CODE] [--shots DIR] [--platform android|iphone|desktop] [--content DIR]
+//         [--package DIR] [--data DIR] [--max-seconds S] [--verbose] [--no-pacing]
 //
-// `--town` chooses the town (default the build's first sample town); `--content` the content server's
-// folder and `--package` the app package (packaged folder S), both the build's by default; `--data` keeps
-// the app's persistent folder there across runs (default: a fresh folder, removed at the end, so every
-// run delivers afresh). The server takes the port the content was built for when it is free, else any
-// free port (its answers then name that port). `--max-seconds` ends a run that has not finished (default
-// 120, real time). `--verbose` echoes the engine log to standard error.
+// `--town` chooses the town (default: the first town of the list that is not installed); `--shots` the
+// pictures' folder (default: a new folder under the system's temporary folder, kept); `--content` the
+// content server's folder and `--package` the app package (packaged folder S), both the build's by
+// default; `--data` keeps the app's persistent folder there across runs (default: a fresh folder,
+// removed at the end, so every run delivers afresh). The server takes the port the content was built for
+// when it is free, else any free port (its answers then name that port). `--max-seconds` ends a run that
+// has not finished (default 120, real time). `--verbose` echoes the engine log to standard error.
 //
 // With `--frames N` it runs N frames of the lobby instead, without a town, for the panels:
 //
@@ -23,11 +26,11 @@
 //         [--show toast|account]... [--tap X,Y [--tap-frame N]] [--no-pacing]
 //
 // With `--screenshot FILE` it draws the screen after frame `--screenshot-frame` (1-based, default the
-// last) and saves it as a PNG. `--show` opens a panel before the first frame (a comma list, or the
-// option repeated): "toast" the lobby's toast with the connection warning, "account" the account panel.
-// `--tap X,Y` touches the screen at X,Y (pixels from the lower-left corner) before frame `--tap-frame`
-// (default 2) and lifts the finger before the next one. `--no-pacing` runs the frames back to back
-// instead of 60 per second.
+// last) and saves it as a PNG. `--show` opens a panel once the welcome screen is up, in place of it (a
+// comma list, or the option repeated): "toast" the lobby's toast with the connection warning, "account"
+// the account panel. `--tap X,Y` touches the screen at X,Y (pixels from the lower-left corner) before
+// frame `--tap-frame` (default 2) and lifts the finger before the next one. `--no-pacing` runs the frames
+// back to back instead of 60 per second.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,7 +46,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/town_run_standin.h"
+#include "app/lobby_autopilot.h"
 #include "core/NVLog.h"
 #include "framework/SingletonManager.h"
 #include "framework/UIManager.h"
@@ -61,6 +64,7 @@
 #include "platform/host/content_server.h"
 #include "platform/host/simulated_host.h"
 #include "shell/GameLauncher.h"
+#include "shell/LauncherUI.h"
 #include "shell/ShellInstall.h"
 
 namespace {
@@ -76,9 +80,6 @@ using NV::Game::Core::NVLog;
 #endif
 #ifndef LOBBY_CONTENT_BASE_URL
 #define LOBBY_CONTENT_BASE_URL ""
-#endif
-#ifndef LOBBY_DEFAULT_TOWN
-#define LOBBY_DEFAULT_TOWN ""
 #endif
 
 // ---------------------------------------------------------------------------------------------------
@@ -216,10 +217,15 @@ void StartApp(const std::string& server_base_url) {
   NV::GameLobby::LoadStartScene();
 }
 
-// The launcher's start step has run: the UI root is there for panels, the catalogue for a town run.
+// The launcher's start step has run: the UI root is there for panels, the catalogue for the road.
 bool AppStarted() {
   return engine::Engine::FindObjectOfType<NV::GameLobby::GameLauncher>() != nullptr &&
          RLFramework::UIManager::Instance().UIRoot() != nullptr;
+}
+
+// The host has answered the launch view and the welcome screen is up.
+bool WelcomeShown() {
+  return AppStarted() && engine::Engine::FindObjectOfType<NV::GameLobby::LauncherUI>() != nullptr;
 }
 
 // Runs frames until `done` holds, the engine is asked to quit or `max_seconds` of real time have passed;
@@ -274,12 +280,13 @@ int RunPanels(int argc, char** argv, int frames) {
   if (!engine::Settings::LoadPackaged()) return 1;
   engine::RegisterPackagedSceneSource();
   StartApp("");
-  // The frames the launcher takes to start are not counted: the panels open before the first counted
-  // frame.
-  if (!RunFrames(paced, 1e9, AppStarted)) {
+  // The frames the launcher takes to start and show the welcome screen are not counted: the panels open
+  // before the first counted frame, in place of the welcome screen, so that they are seen alone.
+  if (!RunFrames(paced, 30, WelcomeShown)) {
     Shutdown();
     return 1;
   }
+  if (!panels.empty()) RLFramework::UIManager::Instance().CloseLayer(RLFramework::EUILayer::Base);
   OpenPanels(panels);
 
   bool screenshot_taken = false;
@@ -304,7 +311,7 @@ int RunPanels(int argc, char** argv, int frames) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The town run (default)
+// The road (default)
 
 // A text progress bar on standard output, redrawn in place; other lines end it first.
 class Terminal {
@@ -329,7 +336,7 @@ class Terminal {
   bool bar_open_ = false;
 };
 
-void PrintSummary(Terminal& out, const lobby_app::TownRunSummary& s, int errors) {
+void PrintSummary(Terminal& out, const lobby_app::AutopilotSummary& s, const std::string& shots, int errors) {
   out.Line("");
   out.Line("town:            " + s.town);
   out.Line("version:         " + (s.version == 0 ? std::string("-") : std::to_string(s.version)));
@@ -341,19 +348,30 @@ void PrintSummary(Terminal& out, const lobby_app::TownRunSummary& s, int errors)
   out.Line("frames in town:  " + std::to_string(s.framesInTown));
   out.Line(std::string("gohome:          ") + (s.gohome ? "received" : "not received"));
   out.Line(std::string("cleared:         ") + (s.cleared ? "yes" : "no"));
+  out.Line(std::string("centred:         ") + (s.centred ? "yes" : "no"));
+  out.Line("screenshots:     " + std::to_string(s.screenshots.size()) + " in " + shots);
+  for (const std::string& shot : s.screenshots) out.Line("  " + fs::path(shot).filename().string());
   out.Line("errors logged:   " + std::to_string(errors));
   out.Line(s.failure.empty() ? "result:          ok" : "result:          failed: " + s.failure);
 }
 
-int RunTown(int argc, char** argv) {
+// `--shots DIR`, else a new folder under the system's temporary folder; made now, kept after the run.
+std::string ShotsFolder(int argc, char** argv) {
+  std::string folder = Option(argc, argv, "--shots").value_or("");
+  if (folder.empty()) {
+    std::random_device random;
+    folder = (fs::temp_directory_path() / ("lobby-road-" + std::to_string(random()))).string();
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return folder;
+}
+
+int RunRoad(int argc, char** argv) {
   const bool paced = !HasFlag(argc, argv, "--no-pacing");
-  const std::string town = Option(argc, argv, "--town").value_or(LOBBY_DEFAULT_TOWN);
+  const std::string town = Option(argc, argv, "--town").value_or("");
   const std::string content = Option(argc, argv, "--content").value_or(LOBBY_CONTENT_DIR);
   const double max_seconds = std::atof(Option(argc, argv, "--max-seconds").value_or("120").c_str());
-  if (town.empty()) {
-    std::fprintf(stderr, "lobby: no town given (--town CODE)\n");
-    return 2;
-  }
   engine::Debug::SetConsoleEcho(HasFlag(argc, argv, "--verbose"));
   int errors = 0;
   const auto counter =
@@ -361,6 +379,8 @@ int RunTown(int argc, char** argv) {
         if (type == engine::LogType::Error || type == engine::LogType::Exception) ++errors;
       });
   Terminal out;
+  const std::string shots = ShotsFolder(argc, argv);
+  out.Line("lobby: pictures of the road go to " + shots);
 
   DataFolder data(Option(argc, argv, "--data"));
   engine::Engine::Reset(engine::EngineSettings{
@@ -382,30 +402,30 @@ int RunTown(int argc, char** argv) {
   else
     out.Line("lobby: no content server over " + content + "; only towns in the app package can start");
   StartApp(server.baseUrl());
-  // The visit begins once the launcher has started the app: the catalogue and the download manager are
-  // in place.
+  // The autopilot starts once the launcher has: the catalogue and the download manager are in place.
   if (!RunFrames(paced, max_seconds, AppStarted)) {
     Shutdown();
     server.Stop();
     return 1;
   }
-  engine::GameObject* entry = engine::GameObject::Create("TownRun");
+  engine::GameObject* entry = engine::GameObject::Create("Autopilot");
   engine::Object::DontDestroyOnLoad(entry);
-  engine::Ref<lobby_app::TownRunStandIn> run = entry->AddComponent<lobby_app::TownRunStandIn>();
-  run->Begin(
-      {.town = town},
+  engine::Ref<lobby_app::LobbyAutopilot> pilot = entry->AddComponent<lobby_app::LobbyAutopilot>();
+  pilot->Begin(
+      {.town = town, .screenshotFolder = shots},
       [&out](double downloaded, double total, float progress) { out.Progress(downloaded, total, progress); },
       [&out](std::string_view stage, const std::string& detail) {
         out.Line("[" + std::string(stage) + "] " + detail);
       });
 
-  const bool ended = RunFrames(paced, max_seconds, [&] { return !run || run->finished(); });
-  if (run && !ended)
-    run->Abandon("no end after " + Option(argc, argv, "--max-seconds").value_or("120") + " s");
-  const lobby_app::TownRunSummary summary =
-      run ? run->summary() : lobby_app::TownRunSummary{.town = town, .failure = "the run was destroyed"};
+  const bool ended = RunFrames(paced, max_seconds, [&] { return !pilot || pilot->finished(); });
+  if (pilot && !ended)
+    pilot->Abandon("no end after " + Option(argc, argv, "--max-seconds").value_or("120") + " s");
+  const lobby_app::AutopilotSummary summary =
+      pilot ? pilot->summary()
+            : lobby_app::AutopilotSummary{.town = town, .failure = "the run was destroyed"};
   engine::Debug::RemoveListener(counter);
-  PrintSummary(out, summary, errors);
+  PrintSummary(out, summary, shots, errors);
   Shutdown();
   server.Stop();
   return summary.failure.empty() ? 0 : 1;
@@ -416,5 +436,5 @@ int RunTown(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (auto frames = Option(argc, argv, "--frames"))
     return RunPanels(argc, argv, std::max(1, std::atoi(frames->c_str())));
-  return RunTown(argc, argv);
+  return RunRoad(argc, argv);
 }
