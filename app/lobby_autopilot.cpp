@@ -46,11 +46,14 @@ using NV::GameLobby::TownListMono;
 // Real seconds to wait in a state before giving up on it; the program's time limit also ends the run.
 constexpr double kPatienceSeconds = 60;
 // Game seconds: the welcome screen's longest wait for its play button, the loading bar's half-way mark,
-// the time a scroll or an entrance animation is given to settle, and the town's picture.
+// the time a scroll or an entrance animation is given to settle, the download's picture.
 constexpr double kWelcomeSeconds = 6;
 constexpr double kLoadingShotSeconds = 0.5;
 constexpr double kSettleSeconds = 0.8;
-constexpr double kTownShotSeconds = 1.5;
+constexpr double kDownloadShotSeconds = 1.0;
+// Frames the town has run when its picture is taken.
+constexpr int kTownShotFrames = 20;
+constexpr double kDragRestSeconds = 0.8;
 constexpr int kMaxSeekDrags = 24;
 
 template <typename T>
@@ -261,10 +264,11 @@ void LobbyAutopilot::StepSeek() {
     return;
   }
   if (++seekDrags_ > kMaxSeekDrags) return Fail("the town's page could not be brought on screen");
-  // Drag the landscape by up to half a screen, along the middle of the screen.
+  // Drag the landscape by up to half a screen along the middle of the screen, resting before the lift
+  // so that the list stops where the finger put it.
   const float shift = std::clamp(offset, -width * 0.5f, width * 0.5f);
   const engine::Vector2 from{width / 2 + shift / 2, height * 0.55f};
-  driver_.Drag(from, {from.x - shift, from.y}, 12);
+  driver_.Drag(from, {from.x - shift, from.y}, 12, 0, kDragRestSeconds);
   EnterState(State::kSeek);
 }
 
@@ -281,9 +285,12 @@ void LobbyAutopilot::StepDownloading() {
     EnterState(State::kPlay);
     return;
   }
-  // The first picture of the progress once the cell shows some of it.
-  if (progressSeen_ && cell->BtnState() == TownCell::ButtonState::Downloading && shotIndex_ < 4 &&
-      item_->DownloadProgress > 0.2f) {
+  // The picture of the progress once the cell has shown it for a while: its figures follow the
+  // download smoothly, about a second behind.
+  if (cell->BtnState() != TownCell::ButtonState::Downloading) return;
+  if (downloadingSince_ < 0) downloadingSince_ = engine::Time::time();
+  if (!downloadShot_ && progressSeen_ && engine::Time::time() - downloadingSince_ >= kDownloadShotSeconds) {
+    downloadShot_ = true;
     Stage("downloading",
           summary_.town + " " + std::to_string(static_cast<int>(item_->DownloadProgress * 100)) + "%");
     Shot("downloading");
@@ -293,7 +300,7 @@ void LobbyAutopilot::StepDownloading() {
 void LobbyAutopilot::StepPlay() {
   // The play disc's entrance plays first.
   if (Elapsed() < kSettleSeconds) return;
-  if (shotIndex_ < 4) Shot("downloading");  // the download was over before a picture of it
+  if (!downloadShot_ && !installed_) Shot("downloading");  // the download was over before its picture
   Shot("play");
   CountStartingFiles();
   TapTown();
@@ -308,7 +315,8 @@ void LobbyAutopilot::StepStarting() {
 }
 
 void LobbyAutopilot::StepInTown() {
-  if (!townShot_ && Elapsed() >= kTownShotSeconds) {
+  // Counted in frames: a town may stop its game clock, and a short one is gone in a second.
+  if (!townShot_ && engine::Time::frameCount() - enteredFrame_ >= kTownShotFrames) {
     townShot_ = true;
     Shot("town");
   }

@@ -142,6 +142,9 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   double stateTime_ = 0;
   double stateRealTime_ = 0;
   bool townShot_ = false;
+  bool downloadShot_ = false;
+  // Game time at which the cell first showed the download; negative before.
+  double downloadingSince_ = -1;
   int seekDrags_ = 0;
   int enteredFrame_ = 0;
   int shotIndex_ = 0;

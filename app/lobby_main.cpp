@@ -10,19 +10,24 @@
 // town was cleared, 1 otherwise.
 //
 //   lobby [--town CODE] [--shots DIR] [--platform android|iphone|desktop] [--content DIR]
-//         [--package DIR] [--data DIR] [--max-seconds S] [--verbose] [--no-pacing]
+//         [--package DIR] [--data DIR] [--download-rate KIB] [--max-seconds S] [--debug] [--verbose]
+//         [--no-pacing]
 //
 // `--town` chooses the town (default: the first town of the list that is not installed); `--shots` the
 // pictures' folder (default: a new folder under the system's temporary folder, kept); `--content` the
 // content server's folder and `--package` the app package (packaged folder S), both the build's by
 // default; `--data` keeps the app's persistent folder there across runs (default: a fresh folder,
-// removed at the end, so every run delivers afresh). The server takes the port the content was built for
+// removed at the end, so every run delivers afresh). `--download-rate` is the host's network speed in KiB
+// a second (default 48, a slow phone line, so that a download shows on its cell; 0 for no limit). The
+// server takes the port the content was built for
 // when it is free, else any free port (its answers then name that port). `--max-seconds` ends a run that
-// has not finished (default 120, real time). `--verbose` echoes the engine log to standard error.
+// has not finished (default 120, real time). `--debug` runs the app in the host's debug mode (the lobby's
+// own log lines and developer texts on the town pages). `--verbose` echoes the engine log to standard
+// error.
 //
 // With `--frames N` it runs N frames of the lobby instead, without a town, for the panels:
 //
-//   lobby --frames N [--platform ...] [--screenshot FILE [--screenshot-frame N]]
+//   lobby --frames N [--platform ...] [--debug] [--screenshot FILE [--screenshot-frame N]]
 //         [--show toast|account]... [--tap X,Y [--tap-frame N]] [--no-pacing]
 //
 // With `--screenshot FILE` it draws the screen after frame `--screenshot-frame` (1-based, default the
@@ -33,6 +38,7 @@
 // back to back instead of 60 per second.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +51,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/lobby_autopilot.h"
 #include "core/NVLog.h"
@@ -62,6 +70,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/ui/input.h"
 #include "platform/host/content_server.h"
+#include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
 #include "shell/GameLauncher.h"
 #include "shell/LauncherUI.h"
@@ -210,10 +219,20 @@ class DataFolder {
 // Start-up
 
 // The host's native side (the simulated host, its server requests going to `server_base_url`), then the
-// start scene; the launcher does the rest in its first frames.
-void StartApp(const std::string& server_base_url) {
-  host::NativeCommunicatorForAndroid::Install(
-      std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{.server_base_url = server_base_url}));
+// start scene; the launcher does the rest in its first frames. The host reports the packaged
+// environment, with its debug mode only when `debug` is set: a child's lobby shows no developer texts.
+void StartApp(const std::string& server_base_url, bool debug, std::int64_t download_bytes_per_second = 0) {
+  auto simulated =
+      std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{.server_base_url = server_base_url});
+  if (download_bytes_per_second > 0)
+    simulated->SetDownloadFaultsForAll({.max_bytes_per_second = download_bytes_per_second});
+  simulated->SetResponder("get_environment", [debug](host::SimulatedHost&, const host::HostCall&) {
+    const nlohmann::json* packaged = engine::Settings::Find("host.environment");
+    nlohmann::json env = packaged != nullptr && packaged->is_object() ? *packaged : nlohmann::json::object();
+    env["debug_mode"] = debug && env.value("debug_mode", false);
+    return host::Reply{.sync = host::ValueReply(env.dump())};
+  });
+  host::NativeCommunicatorForAndroid::Install(std::move(simulated));
   NV::GameLobby::LoadStartScene();
 }
 
@@ -279,7 +298,7 @@ int RunPanels(int argc, char** argv, int frames) {
       .packaged_path = Option(argc, argv, "--package").value_or(LOBBY_APP_PACKAGE_DIR)});
   if (!engine::Settings::LoadPackaged()) return 1;
   engine::RegisterPackagedSceneSource();
-  StartApp("");
+  StartApp("", HasFlag(argc, argv, "--debug"));
   // The frames the launcher takes to start and show the welcome screen are not counted: the panels open
   // before the first counted frame, in place of the welcome screen, so that they are seen alone.
   if (!RunFrames(paced, 30, WelcomeShown)) {
@@ -401,7 +420,8 @@ int RunRoad(int argc, char** argv) {
     out.Line("lobby: content server " + server.baseUrl() + " over " + content);
   else
     out.Line("lobby: no content server over " + content + "; only towns in the app package can start");
-  StartApp(server.baseUrl());
+  StartApp(server.baseUrl(), HasFlag(argc, argv, "--debug"),
+           std::atoll(Option(argc, argv, "--download-rate").value_or("48").c_str()) * 1024);
   // The autopilot starts once the launcher has: the catalogue and the download manager are in place.
   if (!RunFrames(paced, max_seconds, AppStarted)) {
     Shutdown();

@@ -37,10 +37,20 @@ std::optional<RegionArt> SkeletonDataAsset::FindArt(const std::string& path) {
     case ArtSource::Bundles: {
       const auto bundles = engine::AssetBundle::GetAllLoadedAssetBundles();
       // A bundle's asset paths keep the file's extension; the path may leave it out.
-      for (auto b = bundles.rbegin(); b != bundles.rend() && !found; ++b)
+      auto lookIn = [&found](engine::AssetBundle& bundle, const std::string& full) {
         for (const char* ext : {"", ".png", ".jpg", ".jpeg"})
-          if (!found && (*b)->Contains(path + ext))
-            found = ArtOf((*b)->LoadAsset<engine::Sprite>(path + ext), nullptr);
+          if (!found && bundle.Contains(full + ext))
+            found = ArtOf(bundle.LoadAsset<engine::Sprite>(full + ext), nullptr);
+      };
+      // First beside the skeleton in its own bundle, then as a whole asset path in any loaded bundle.
+      for (const auto& bundle : bundles) {
+        if (found) break;
+        if (auto own = bundle->PathOfLoadedAsset(this)) {
+          const std::size_t slash = own->rfind('/');
+          if (slash != std::string::npos) lookIn(*bundle, own->substr(0, slash + 1) + path);
+        }
+      }
+      for (auto b = bundles.rbegin(); b != bundles.rend() && !found; ++b) lookIn(**b, path);
       break;
     }
     case ArtSource::None:

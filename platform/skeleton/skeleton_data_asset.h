@@ -8,10 +8,11 @@
 // path without extension; `FindArt` finds it by where the skeleton itself came from:
 //   - a skeleton Resources loaded (a packaged "Skeletons/x.skeleton.json") finds its art in the packaged
 //     resources: "Skeletons/x/body" is the Sprite "Skeletons/x/body" (the file "Skeletons/x/body.png");
-//   - a skeleton decoded from an asset bundle finds its art in the loaded bundles, by the bundle's asset
-//     paths with or without the image's extension ("Assets/Town/Skeletons/x/body" for
-//     "Assets/Town/Skeletons/x/body.png"), the most recently loaded bundle first, never in the packaged
-//     resources: the art ships in the skeleton's own bundle;
+//   - a skeleton decoded from an asset bundle finds its art in the loaded bundles, never in the packaged
+//     resources (the art ships in the skeleton's own bundle): first relative to the skeleton file's
+//     folder in its own bundle ("body" beside "Assets/Town/x.skeleton.json" is "Assets/Town/body.png"),
+//     then as a whole asset path in any loaded bundle, the most recently loaded first; either with or
+//     without the image's extension;
 //   - a skeleton made in code has no art source: its attachments carry their textures.
 // A path is looked up once: what it found, or that it found nothing (then a single warning names the
 // skeleton and the path, and the attachment is drawn as a plain quad), is kept by the asset.

@@ -67,6 +67,13 @@ bool AssetBundle::Contains(std::string_view path) const {
   return FindAsset(path) != nullptr;
 }
 
+std::optional<std::string> AssetBundle::PathOfLoadedAsset(const Object* asset) const {
+  if (asset == nullptr || !IsAlive()) return std::nullopt;
+  for (const auto& [key, object] : loaded_)
+    if (object.get() == asset && key.first < contents_.assets.size()) return contents_.assets[key.first].path;
+  return std::nullopt;
+}
+
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   std::vector<std::string> out;
   if (!IsAlive()) return out;

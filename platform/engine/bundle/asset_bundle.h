@@ -21,6 +21,7 @@
 // Main thread only.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -70,6 +71,9 @@ class AssetBundle final : public Object, public std::enable_shared_from_this<Ass
   std::vector<std::string> GetAllScenePaths() const;
   // Whether one of the bundle's scenes has this name or path.
   bool ContainsScene(std::string_view name_or_path) const;
+  // The asset path of `asset` when this bundle loaded it and still holds it; nothing otherwise. Lets an
+  // asset find its neighbours (a skeleton its art) by paths relative to its own folder.
+  std::optional<std::string> PathOfLoadedAsset(const Object* asset) const;
 
   // The asset at `path` as `type` (typeid(Object): its main type). Null without a line when the bundle has
   // no such path or the asset is not of that type; null with an error line when it fails to decode.

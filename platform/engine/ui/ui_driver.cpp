@@ -5,6 +5,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/event_data.h"
 #include "platform/engine/ui/event_system.h"
@@ -67,13 +68,14 @@ void UiDriver::Tap(Vector2 point, int fingerId) {
   steps_.push_back({Kind::End, fingerId, point});
 }
 
-void UiDriver::Drag(Vector2 from, Vector2 to, int steps, int fingerId) {
+void UiDriver::Drag(Vector2 from, Vector2 to, int steps, int fingerId, double holdSeconds) {
   steps = std::max(steps, 1);
   steps_.push_back({Kind::Begin, fingerId, from});
   for (int i = 1; i <= steps; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(steps);
     steps_.push_back({Kind::Move, fingerId, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}});
   }
+  if (holdSeconds > 0) steps_.push_back({Kind::Rest, fingerId, to, holdSeconds});
   steps_.push_back({Kind::End, fingerId, to});
 }
 
@@ -83,6 +85,15 @@ void UiDriver::Wait(int frames) {
 
 void UiDriver::Tick() {
   if (steps_.empty()) return;
+  if (steps_.front().kind == Kind::Rest) {
+    // A rest spans frames until its game time has passed; nothing is injected meanwhile.
+    const double now = Time::timeAsDouble();
+    if (restUntil_ < 0) restUntil_ = now + steps_.front().seconds;
+    if (now < restUntil_) return;
+    restUntil_ = -1;
+    steps_.pop_front();
+    if (steps_.empty()) return;
+  }
   const Step step = steps_.front();
   steps_.pop_front();
   switch (step.kind) {
@@ -96,6 +107,7 @@ void UiDriver::Tick() {
       Input::EndTouch(step.finger);
       break;
     case Kind::Nothing:
+    case Kind::Rest:
       break;
   }
 }

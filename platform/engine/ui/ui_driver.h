@@ -42,9 +42,10 @@ class UiDriver {
 
   // Queues a tap at `point`: the finger goes down in the first frame, up in the next.
   void Tap(Vector2 point, int fingerId = 0);
-  // Queues a drag from `from` to `to`: down, `steps` evenly spaced moves (one per frame), up. At least
-  // one move.
-  void Drag(Vector2 from, Vector2 to, int steps = 8, int fingerId = 0);
+  // Queues a drag from `from` to `to`: down, `steps` evenly spaced moves (one per frame), then the
+  // finger rests where it stopped for `holdSeconds` of game time before it lifts, so that what it
+  // dragged has stopped moving (no fling), then up. At least one move.
+  void Drag(Vector2 from, Vector2 to, int steps = 8, int fingerId = 0, double holdSeconds = 0);
   // Lets `frames` frames pass with nothing injected.
   void Wait(int frames);
 
@@ -54,13 +55,16 @@ class UiDriver {
   bool busy() const { return !steps_.empty(); }
 
  private:
-  enum class Kind { Begin, Move, End, Nothing };
+  enum class Kind { Begin, Move, End, Nothing, Rest };
   struct Step {
     Kind kind = Kind::Nothing;
     int finger = 0;
     Vector2 at{};
+    double seconds = 0;  // Rest: game seconds to wait
   };
   std::deque<Step> steps_;
+  // Game time at which the current rest ends; negative while none runs.
+  double restUntil_ = -1;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/ui/camera.h"
+#include "platform/engine/ui/rect_mask_2d.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -94,6 +96,40 @@ TEST_F(UiDriverTest, ADragMovesOneStepAFrameAndEndsWhereItWasAimed) {
   EXPECT_EQ(Count("pad:BeginDrag"), 1);
   EXPECT_GE(Count("pad:Drag"), 5);
   EXPECT_EQ(Count("pad:EndDrag"), 1);
+}
+
+// A fling leaves a list coasting after the finger lifts; a drag that rests before it lifts leaves the list
+// where the finger put it.
+TEST_F(UiDriverTest, ADragThatRestsBeforeLiftingLeavesNoFling) {
+  MakeEventSystem();
+  engine::GameObject* canvas = MakeCanvas("canvas");
+  engine::GameObject* view = MakeRect("view", canvas, {0, 0, 1000, 500});
+  view->AddComponent<engine::RectMask2D>();
+  engine::GameObject* content = MakeRect("content", view, {0, 0, 8000, 500});
+  auto* scroll = view->AddComponent<engine::ScrollRect>();
+  scroll->set_content(static_cast<engine::RectTransform*>(content->transform()));
+  scroll->set_viewport(static_cast<engine::RectTransform*>(view->transform()));
+  scroll->vertical = false;
+  scroll->inertia = true;
+  Step();
+  auto x = [content] {
+    return static_cast<engine::RectTransform*>(content->transform())->anchoredPosition().x;
+  };
+
+  UiDriver driver;
+  driver.Drag({800, 250}, {400, 250}, 8);
+  Play(driver);
+  const float flungAt = x();
+  StepFrames(30);
+  EXPECT_LT(x(), flungAt - 50) << "a fling coasts on";
+
+  const float restStart = x();
+  driver.Drag({800, 250}, {400, 250}, 8, 0, 0.8);
+  Play(driver);
+  const float restedAt = x();
+  EXPECT_NEAR(restedAt, restStart - 400, 60);
+  StepFrames(30);
+  EXPECT_NEAR(x(), restedAt, 2) << "a rested drag leaves the list still";
 }
 
 }  // namespace
