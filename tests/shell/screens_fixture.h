@@ -1,9 +1,9 @@
 #pragma once
-// The welcome and loading screens as start-up leaves them: the framework's slots connected, the lobby's,
-// the shell's and the skeleton types registered, the town catalogue made (with the persistent UI root
-// and its "LobbyUICamera"), over the simulated host. Panels are read through the fields their templates
-// bind, so the tests do not depend on how a template lays out its objects. Analytics are read from the
-// host's call log.
+// The welcome and loading screens as start-up leaves them: the packaged scenes known, the framework's
+// slots connected, the lobby's, the shell's and the skeleton types registered, the town catalogue made
+// (with the persistent UI root and its "LobbyUICamera"), over the simulated host. Panels are read through
+// the fields their templates bind, so the tests do not depend on how a template lays out its objects.
+// Analytics are read from the host's call log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +26,7 @@
 #include "lobby/LobbyTypes.h"
 #include "lobby/SoundManager.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/serialization.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
@@ -49,6 +50,7 @@ class ScreensTest : public testing_support::HostTest {
   void SetUp() override {
     HostTest::SetUp();
     ASSERT_TRUE(engine::Settings::LoadPackaged());
+    engine::RegisterPackagedSceneSource();
     NV::Third::Native::AppNativeSlots::Clear();
     RLFramework::SingletonManager::ReleaseAllSingleton();
     skeleton::RegisterSkeletonTypes();
