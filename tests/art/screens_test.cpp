@@ -127,8 +127,15 @@ TEST_F(ScreensTest, Welcome) {
     for (const char* a : {"show", "idle"})
       EXPECT_TRUE(g->skeletonDataAsset->skeletonData()->FindAnimation(a)) << a;
   }
+  // The template starts no animation: the panel plays them, as here.
+  auto* welcome = Find(go, "SafeArea/SpineLauncher")->GetComponent<skeleton::SkeletonGraphic>();
+  auto* play = Find(go, "SafeArea/BtnSpine/SpineBtnPlay")->GetComponent<skeleton::SkeletonGraphic>();
+  welcome->animationState()->SetAnimation(0, "show", false);
   StepFrames(150, 1.0 / 60);
+  welcome->animationState()->SetAnimation(0, "idle", true);
   disc->SetActive(true);
+  play->animationState()->AddAnimation(0, "show", false, 0);
+  play->animationState()->AddAnimation(0, "idle", true, 0);
   StepFrames(40, 1.0 / 60);
   Shoot("welcome");
   ExpectNoProblems();

@@ -14,6 +14,7 @@
 #include "platform/engine/transform.h"
 #include "shell/detail/family_app_link.h"
 #include "shell/detail/lobby_cells.h"
+#include "tests/shell/bound_field.h"
 #include "tests/shell/lobby_fixture.h"
 #include "towns/DownloadTask.h"
 
@@ -45,7 +46,9 @@ class LobbyServicesTest : public LobbyScreenTest {
     ASSERT_TRUE(GuideUserCommentDataManager::CanAlertCommentView());
   }
   bool BlockerShown(LobbyUI* lobby) {
-    return lobby->transform()->Find("GoInteractable")->gameObject()->activeSelf();
+    engine::GameObject* blocker = BoundField<engine::GameObject>(*lobby, "goInteractable");
+    EXPECT_NE(blocker, nullptr) << "the template binds the blocker";
+    return blocker != nullptr && blocker->activeSelf();
   }
   std::vector<GuideUserCommentDataManager::ScoreCallback> answers;
 };
@@ -203,6 +206,7 @@ TEST_F(LobbyServicesTest, OpeningRoutines) {
     partners.lines.clear();
     LobbyUI* lobby = OpenLobby(row.args);
     // The companion is switched on in the opening step itself; the blocker never shows.
+    ASSERT_FALSE(partners.lines.empty());
     EXPECT_EQ(partners.lines.back(), "enabled 1");
     EXPECT_FALSE(lobby->ResTryAlertCommentView());
     EXPECT_FALSE(BlockerShown(lobby));

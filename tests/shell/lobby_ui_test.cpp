@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math/rect.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/common/log_capture.h"
+#include "tests/shell/bound_field.h"
 #include "tests/shell/lobby_fixture.h"
 
 namespace shell_testing {
@@ -28,13 +31,35 @@ namespace {
 using NV::GameLobby::DownloadManager;
 using NV::GameLobby::GameLobby;
 
-engine::Button* ButtonAt(LobbyUI* lobby, const std::string& path) {
-  engine::Transform* t = lobby->transform()->Find(path);
-  return t ? t->gameObject()->GetComponent<engine::Button>() : nullptr;
-}
-engine::RectTransform* RectAt(LobbyUI* lobby, const std::string& path) {
-  engine::Transform* t = lobby->transform()->Find(path);
-  return t ? static_cast<engine::RectTransform*>(t) : nullptr;
+// The corner group `field` ("topLeftButtons" or "topRightButtons") as the screen's template places it,
+// before the screen moves it.
+engine::Vector2 TemplatePosition(const std::string& field) {
+  const auto file = engine::Resources::FindFile(LobbyUI::uiResource, {".prefab.json"});
+  EXPECT_TRUE(file) << "no lobby template";
+  if (!file) return {};
+  std::ifstream in(*file);
+  const nlohmann::json doc = nlohmann::json::parse(in);
+  std::string id;
+  std::vector<const nlohmann::json*> stack;
+  for (const auto& o : doc.at("objects")) stack.push_back(&o);
+  std::vector<const nlohmann::json*> all;
+  while (!stack.empty()) {
+    const nlohmann::json* o = stack.back();
+    stack.pop_back();
+    all.push_back(o);
+    if (o->contains("components"))
+      for (const auto& c : o->at("components"))
+        if (c.value("type", "") == "LobbyUI") id = c.at("fields").at(field).at("$ref").get<std::string>();
+    if (o->contains("children"))
+      for (const auto& child : o->at("children")) stack.push_back(&child);
+  }
+  for (const nlohmann::json* o : all) {
+    if (o->value("id", "") != id) continue;
+    const auto at = o->at("transform").value("anchoredPosition", std::vector<float>{0, 0});
+    return {at.at(0), at.at(1)};
+  }
+  ADD_FAILURE() << "no object '" << id << "' for " << field;
+  return {};
 }
 
 class LobbyUITest : public LobbyScreenTest {};
@@ -176,8 +201,8 @@ TEST_F(LobbyUITest, TheCornerButtonsLockWhileATownLoadsOrTheCompanionFlies) {
   SetTowns({item});
   LobbyUI* lobby = OpenLobby();
   Step();
-  engine::Button* parents = ButtonAt(lobby, "SafeArea/TopRightButtons/BtnParents");
-  engine::Button* home = ButtonAt(lobby, "SafeArea/TopLeftButtons/BtnHome");
+  engine::Button* parents = BoundField<engine::Button>(*lobby, "m_BtnParents");
+  engine::Button* home = BoundField<engine::Button>(*lobby, "m_BtnHome");
   ASSERT_TRUE(parents && home);
   EXPECT_TRUE(parents->interactable() && home->interactable());
 
@@ -197,16 +222,21 @@ TEST_F(LobbyUITest, TheCornerButtonsLockWhileATownLoadsOrTheCompanionFlies) {
   EXPECT_TRUE(parents->interactable() && home->interactable());
 }
 
-// Without a side inset the corner groups move to 30 from the edges; with one they stay.
+// Without a side inset the corner groups move to 30 from the edges; with one they stay where the
+// template put them. Their height is never touched.
 TEST_F(LobbyUITest, CornerGroupsSitThirtyFromAnEdgeWithoutInset) {
   SetTowns({Town("town_a")});
+  const engine::Vector2 left = TemplatePosition("topLeftButtons");
+  const engine::Vector2 right = TemplatePosition("topRightButtons");
+  ASSERT_NE(left.x, 30.0f) << "the template's own place must differ from the moved one";
+  ASSERT_NE(right.x, -30.0f) << "the template's own place must differ from the moved one";
   struct Row {
     const char* what;
     bool insets;
     float left;
     float right;
   };
-  for (const Row& row : {Row{"no insets", false, 30, -30}, Row{"insets of 50 px", true, 80, -80}}) {
+  for (const Row& row : {Row{"no insets", false, 30, -30}, Row{"insets of 50 px", true, left.x, right.x}}) {
     SCOPED_TRACE(row.what);
     const int w = engine::Screen::width();
     const int h = engine::Screen::height();
@@ -215,9 +245,13 @@ TEST_F(LobbyUITest, CornerGroupsSitThirtyFromAnEdgeWithoutInset) {
                                     : engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
     NV::GameLobby::SystemConfig::Instance().Init();
     LobbyUI* lobby = OpenLobby();
-    EXPECT_FLOAT_EQ(RectAt(lobby, "SafeArea/TopLeftButtons")->anchoredPosition().x, row.left);
-    EXPECT_FLOAT_EQ(RectAt(lobby, "SafeArea/TopRightButtons")->anchoredPosition().x, row.right);
-    EXPECT_FLOAT_EQ(RectAt(lobby, "SafeArea/TopLeftButtons")->anchoredPosition().y, -40);
+    auto* topLeft = BoundField<engine::RectTransform>(*lobby, "topLeftButtons");
+    auto* topRight = BoundField<engine::RectTransform>(*lobby, "topRightButtons");
+    ASSERT_TRUE(topLeft && topRight) << "the template binds both corner groups";
+    EXPECT_FLOAT_EQ(topLeft->anchoredPosition().x, row.left);
+    EXPECT_FLOAT_EQ(topRight->anchoredPosition().x, row.right);
+    EXPECT_FLOAT_EQ(topLeft->anchoredPosition().y, left.y);
+    EXPECT_FLOAT_EQ(topRight->anchoredPosition().y, right.y);
     lobby->CloseSelf();
     Step();
   }
@@ -249,13 +283,15 @@ TEST_F(LobbyUITest, TheFamilyAppEntryShowsOnlyWhereItApplies) {
     SetTowns({Town("town_a")}, row.plusSwitch);
     LobbyUI* lobby = OpenLobby();
     Step();
-    engine::Transform* entry = lobby->transform()->Find("SafeArea/TopRightButtons/BtnPlumioPlus");
+    auto* entry = BoundField<NV::Third::Extension::UIButtonExtension>(*lobby, "m_BtnPlumioPlus");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->gameObject()->activeSelf(), row.shown);
     int shows = 0;
     for (const std::string& a : Actions()) shows += a == "town_plumioplus_entry_show" ? 1 : 0;
     EXPECT_EQ(shows, row.shown ? 1 : 0);
-    EXPECT_FALSE(lobby->transform()->Find("SafeArea/TopLeftButtons/BtnAppIcon")->gameObject()->activeSelf());
+    auto* appIcon = BoundField<engine::Button>(*lobby, "btnAppIcon");
+    ASSERT_NE(appIcon, nullptr);
+    EXPECT_FALSE(appIcon->gameObject()->activeSelf());
     lobby->CloseSelf();
     Step();
   }

@@ -1,9 +1,9 @@
 #pragma once
-// The welcome and loading screens as start-up leaves them: the framework's slots connected, the lobby's,
-// the shell's and the skeleton types registered, the town catalogue made (with the persistent UI root
-// and its "LobbyUICamera"), over the simulated host. Panels are read through the fields their templates
-// bind, so the tests do not depend on how a template lays out its objects. Analytics are read from the
-// host's call log.
+// The welcome and loading screens as start-up leaves them: the packaged scenes known, the framework's
+// slots connected, the lobby's, the shell's and the skeleton types registered, the town catalogue made
+// (with the persistent UI root and its "LobbyUICamera"), over the simulated host. Panels are read through
+// the fields their templates bind, so the tests do not depend on how a template lays out its objects.
+// Analytics are read from the host's call log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +26,7 @@
 #include "lobby/LobbyTypes.h"
 #include "lobby/SoundManager.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/serialization.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
 #include "platform/engine/ui/input.h"
@@ -35,6 +35,7 @@
 #include "platform/skeleton/skeleton_types.h"
 #include "shell/ShellTypes.h"
 #include "tests/common/host_fixture.h"
+#include "tests/shell/bound_field.h"
 #include "towns/ClientAssetsManager.h"
 
 namespace shell_testing {
@@ -49,6 +50,7 @@ class ScreensTest : public testing_support::HostTest {
   void SetUp() override {
     HostTest::SetUp();
     ASSERT_TRUE(engine::Settings::LoadPackaged());
+    engine::RegisterPackagedSceneSource();
     NV::Third::Native::AppNativeSlots::Clear();
     RLFramework::SingletonManager::ReleaseAllSingleton();
     skeleton::RegisterSkeletonTypes();
@@ -89,24 +91,7 @@ class ScreensTest : public testing_support::HostTest {
   // The object or component that the panel's template bound to the field `name`; null when none.
   template <typename Target, typename Panel>
   static Target* Field(const Panel& panel, std::string_view name) {
-    struct Probe : engine::WriteContext {
-      nlohmann::json WriteRef(const engine::Object* target) override {
-        found = target;
-        return nullptr;
-      }
-      nlohmann::json WriteAsset(const std::shared_ptr<engine::Object>&, std::type_index) override {
-        return nullptr;
-      }
-      const engine::Object* found = nullptr;
-    };
-    const engine::FieldList<Panel> fields = engine::FieldsOf<Panel>();
-    for (const auto& field : fields.fields()) {
-      if (field.name != name || !field.write) continue;
-      Probe probe;
-      field.write(panel, probe);
-      return dynamic_cast<Target*>(const_cast<engine::Object*>(probe.found));
-    }
-    return nullptr;
+    return BoundField<Target>(panel, name);
   }
 
   // The screen point at the centre of a UI element, as the UI camera shows it.
