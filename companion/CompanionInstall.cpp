@@ -2,12 +2,29 @@
 
 #include "companion/CompanionManager.h"
 #include "towns/ClientAssetsManager.h"
+#include "towns/TownCell.h"
+#include "towns/TownListMono.h"
 
 namespace NV::GameLobby {
 
 void InstallCompanion() {
   ClientAssetsManager::setupCompanionTownItems = [](const ClientAssetsManager::Items& items) {
     CompanionManager::Instance().SetupTownItems(items);
+  };
+  // The town list's scripted moves run on the companion's clock, and its pages show the companion's
+  // figures for a town in debug mode.
+  TownListMono::companionTimeScale = [] { return CompanionManager::Instance().TimeScale(); };
+  TownCell::weightForNotPlayed = [](const std::string& code) {
+    return CompanionManager::Instance().WeightForNotPlayed(code);
+  };
+  TownCell::durationForGame = [](const std::string& code) {
+    return CompanionManager::Instance().DurationForGame(code);
+  };
+  TownCell::weightListForAll = [](const std::string& code) {
+    return CompanionManager::Instance().WeightListForAll(code);
+  };
+  TownCell::timesForGame = [](const std::string& code) {
+    return CompanionManager::Instance().TimesForGame(code);
   };
 }
 

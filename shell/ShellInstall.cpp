@@ -2,12 +2,17 @@
 
 #include "platform/engine/scene.h"
 #include "shell/GameLauncher.h"
+#include "shell/LobbyPartners.h"
+#include "shell/PlusVipHolder.h"
 #include "shell/ShellTypes.h"
 
 namespace NV::GameLobby {
 
 void InstallShell() {
   RegisterShellTypes();
+  // The lobby screen reaches the family-app manager, which the shell holds (the catalogue below it
+  // cannot).
+  LobbyPartners::plusVipManager = [] { return &PlusVipHolder::Instance().plusVipManager(); };
 }
 
 void LoadStartScene() {
