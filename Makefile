@@ -1,4 +1,4 @@
-# Fresh machine: `make run` (the lobby's town visit) or `make test` (every suite, plain and sanitized).
+# Fresh machine: `make run` (the child's road through the lobby) or `make test` (every suite, plain and sanitized).
 BUILD     ?= build
 SAN_BUILD ?= build-sanitized
 TSAN_BUILD ?= build-tsan
@@ -16,8 +16,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# One town visit headless: the content server over $(BUILD)/content, the town delivered, played and
-# cleared, then a summary. Options go in RUN_ARGS, e.g. make run RUN_ARGS="--town town_harbor".
+# The child's road headless: the content server over $(BUILD)/content, the welcome, loading and lobby
+# screens tapped through, a town delivered, played and cleared, a picture of each stage and a summary.
+# Options go in RUN_ARGS, e.g. make run RUN_ARGS="--town town_harbor".
 RUN_ARGS ?=
 run: build
 	$(BUILD)/app/lobby $(RUN_ARGS)

@@ -629,35 +629,48 @@ INSTANTIATE_TEST_SUITE_P(Faults, UpdateFaultTest,
 // ---------------------------------------------------------------------------------------------------
 // The program
 
-// The `lobby` program's town run, as `make run` starts it: the town is delivered (or taken from the app
-// package), played and cleared, and the summary says so; a run that cannot end well says why and exits
-// with 1.
-TEST(LobbyProgramTownRun, DeliversPlaysAndSummarises) {
+// The `lobby` program's road, as `make run` starts it: through the welcome and loading screens into the
+// lobby, a tap on the town, its delivery on its cell (or none for a town shipped in the app package), Play,
+// the town played and cleared, the lobby again centred on it, a picture of every stage, and a summary
+// that says so; a run that cannot end well says why and exits with 1.
+TEST(LobbyProgramTownRun, DrivesTheRoadPlaysAndSummarises) {
   struct Run {
     std::string town;
     int exit = 0;
     std::vector<std::string> lines;
+    std::vector<std::string> shots;
   };
+  const std::vector<std::string> road = {"[welcome] ", "[loading] ", "[lobby] ",     "[play] ",
+                                         "[town] ",    "[home] ",    "[cleared] yes"};
   const Run runs[] = {
       {kTown,
        0,
        {"town:            town_meadow", "version:         20240715090000", "delivery:        zip, ",
         "installed files: 4 of 4 (4 downloaded, 0 from the app package)", "gohome:          received",
-        "cleared:         yes", "errors logged:   0", "result:          ok", "100%"}},
+        "cleared:         yes", "centred:         yes", "errors logged:   0", "result:          ok", "100%",
+        "[downloading] town_meadow"},
+       {"01-welcome.png", "02-loading.png", "03-lobby.png", "04-downloading.png", "05-play.png",
+        "06-town.png", "07-home.png"}},
       {kPackagedTown,
        0,
        {"town:            town_harbor", "delivery:        none, 0 bytes",
         "installed files: 4 of 4 (0 downloaded, 4 from the app package)", "gohome:          received",
-        "cleared:         yes", "result:          ok"}},
+        "cleared:         yes", "centred:         yes", "result:          ok"},
+       {"01-welcome.png", "02-loading.png", "03-lobby.png", "04-play.png", "05-town.png", "06-home.png"}},
       {"town_nowhere",
        1,
-       {"gohome:          not received", "result:          failed: the catalogue has no town"}},
+       {"gohome:          not received", "result:          failed: the catalogue has no town"},
+       {"01-welcome.png", "02-loading.png"}},
   };
-  const fs::path out = fs::temp_directory_path() / ("lobby-town-run-" + std::to_string(::getpid()) + ".txt");
+  const fs::path work = fs::temp_directory_path() / ("lobby-road-test-" + std::to_string(::getpid()));
+  const fs::path out = work / "out.txt";
   for (const Run& run : runs) {
     SCOPED_TRACE(run.town);
+    const fs::path shots = work / run.town;
+    fs::create_directories(shots);
     const std::string command = std::string("'") + LOBBY_PROGRAM + "' --no-pacing --town " + run.town +
-                                " --max-seconds 60 > '" + out.string() + "' 2>&1";
+                                " --shots '" + shots.string() + "' --max-seconds 60 > '" + out.string() +
+                                "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string text = Read(out);
     ASSERT_TRUE(WIFEXITED(status)) << text;
@@ -665,11 +678,22 @@ TEST(LobbyProgramTownRun, DeliversPlaysAndSummarises) {
     for (const std::string& line : run.lines)
       EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
     if (run.exit == 0) {
+      // The stages in the order the child meets them.
+      std::size_t at = 0;
+      for (const std::string& stage : road) {
+        const std::size_t found = text.find(stage, at);
+        EXPECT_NE(found, std::string::npos) << stage << " after offset " << at << "\nin:\n" << text;
+        if (found != std::string::npos) at = found;
+      }
       EXPECT_EQ(text.find("frames in town:  0\n"), std::string::npos) << text;
     }
+    std::vector<std::string> taken;
+    for (const auto& entry : fs::directory_iterator(shots)) taken.push_back(entry.path().filename().string());
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, run.shots) << text;
   }
   std::error_code ec;
-  fs::remove(out, ec);
+  fs::remove_all(work, ec);
 }
 
 }  // namespace
