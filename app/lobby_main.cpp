@@ -17,8 +17,8 @@
 // pictures' folder (default: a new folder under the system's temporary folder, kept); `--content` the
 // content server's folder and `--package` the app package (packaged folder S), both the build's by
 // default; `--data` keeps the app's persistent folder there across runs (default: a fresh folder,
-// removed at the end, so every run delivers afresh). `--download-rate` is the host's network speed in KiB
-// a second (default 48, a slow phone line, so that a download shows on its cell; 0 for no limit). The
+// removed at the end, so every run delivers afresh). `--download-rate` is the content server's speed in
+// KiB a second (default 48, a slow phone line, so that a download shows on its cell; 0 for no limit). The
 // server takes the port the content was built for
 // when it is free, else any free port (its answers then name that port). `--max-seconds` ends a run that
 // has not finished (default 120, real time). `--debug` runs the app in the host's debug mode (the lobby's
@@ -73,6 +73,7 @@
 #include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
 #include "shell/GameLauncher.h"
+#include "towns/ClientAssetsManager.h"
 #include "shell/LauncherUI.h"
 #include "shell/ShellInstall.h"
 
@@ -221,11 +222,9 @@ class DataFolder {
 // The host's native side (the simulated host, its server requests going to `server_base_url`), then the
 // start scene; the launcher does the rest in its first frames. The host reports the packaged
 // environment, with its debug mode only when `debug` is set: a child's lobby shows no developer texts.
-void StartApp(const std::string& server_base_url, bool debug, std::int64_t download_bytes_per_second = 0) {
+void StartApp(const std::string& server_base_url, bool debug) {
   auto simulated =
       std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{.server_base_url = server_base_url});
-  if (download_bytes_per_second > 0)
-    simulated->SetDownloadFaultsForAll({.max_bytes_per_second = download_bytes_per_second});
   simulated->SetResponder("get_environment", [debug](host::SimulatedHost&, const host::HostCall&) {
     const nlohmann::json* packaged = engine::Settings::Find("host.environment");
     nlohmann::json env = packaged != nullptr && packaged->is_object() ? *packaged : nlohmann::json::object();
@@ -415,19 +414,26 @@ int RunRoad(int argc, char** argv) {
 
   // The content names the address it was built for; the server takes that port when it can, so that the
   // app package's own town list points at it too, and otherwise points its answers at the port it got.
-  host::ContentServer server({.folder = content, .content_base_url = LOBBY_CONTENT_BASE_URL});
+  host::ContentServer server(
+      {.folder = content,
+       .content_base_url = LOBBY_CONTENT_BASE_URL,
+       .max_bytes_per_second =
+           std::atoll(Option(argc, argv, "--download-rate").value_or("48").c_str()) * 1024});
   if (server.StartPreferring(PortOf(LOBBY_CONTENT_BASE_URL)))
     out.Line("lobby: content server " + server.baseUrl() + " over " + content);
   else
     out.Line("lobby: no content server over " + content + "; only towns in the app package can start");
-  StartApp(server.baseUrl(), HasFlag(argc, argv, "--debug"),
-           std::atoll(Option(argc, argv, "--download-rate").value_or("48").c_str()) * 1024);
+  StartApp(server.baseUrl(), HasFlag(argc, argv, "--debug"));
   // The autopilot starts once the launcher has: the catalogue and the download manager are in place.
   if (!RunFrames(paced, max_seconds, AppStarted)) {
     Shutdown();
     server.Stop();
     return 1;
   }
+  // The app package's town list names the port the content was built for; when another server holds it,
+  // ours answers on another port, and the towns must take the served list's addresses as it arrives
+  // (shortly after the welcome screen, before any tap) rather than at the next start.
+  NV::GameLobby::ClientAssetsManager::Instance().SetShouldUpdateDataSource(true);
   engine::GameObject* entry = engine::GameObject::Create("Autopilot");
   engine::Object::DontDestroyOnLoad(entry);
   engine::Ref<lobby_app::LobbyAutopilot> pilot = entry->AddComponent<lobby_app::LobbyAutopilot>();

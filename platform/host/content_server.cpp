@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -56,6 +57,8 @@ struct ContentServer::Impl {
   std::atomic<int> port{0};
   // The port requests are served on, known before the first request can arrive.
   std::atomic<int> served_port{0};
+  // Set by `Stop`: slow answers end at their next piece instead of holding the server's stop.
+  std::atomic<bool> stopping{false};
 
   mutable std::mutex seenMutex;
   std::vector<ContentRequest> seen;
@@ -94,7 +97,28 @@ struct ContentServer::Impl {
     std::optional<std::string> bytes = ReadWhole(*file);
     if (!bytes) return answer(500, "cannot read", "text/plain");
     if (api) RebaseAddresses(*bytes);
-    answer(200, std::move(*bytes), ContentType(*file));
+    if (api || options.max_bytes_per_second <= 0 || req.method == "HEAD")
+      return answer(200, std::move(*bytes), ContentType(*file));
+    SendSlowly(req, res, std::make_shared<std::string>(std::move(*bytes)), ContentType(*file));
+  }
+
+  // The body in pieces, each after the time the rate gives the one before: the server's thread waits, as
+  // a slow line would make it. A connection that goes away ends the sending.
+  void SendSlowly(const httplib::Request& req, httplib::Response& res, std::shared_ptr<std::string> body,
+                  const char* type) {
+    const std::int64_t rate = options.max_bytes_per_second;
+    const std::size_t piece = static_cast<std::size_t>(std::clamp<std::int64_t>(rate / 20, 256, 16 * 1024));
+    const auto pause = std::chrono::duration<double>(static_cast<double>(piece) / static_cast<double>(rate));
+    res.status = 200;
+    res.set_content_provider(
+        body->size(), type,
+        [body, piece, pause, this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          if (stopping.load()) return false;
+          if (offset > 0) std::this_thread::sleep_for(pause);
+          const std::size_t n = std::min(piece, length);
+          return sink.write(body->data() + offset, n);
+        });
+    Record(req, 200);
   }
 
   // Points the answer's addresses at this server: every occurrence of the content's base becomes ours
@@ -198,10 +222,12 @@ bool ContentServer::StartOn(int wanted, bool fallback_to_any) {
 void ContentServer::Stop() {
   std::lock_guard lock(impl_->lifecycle);
   if (!impl_->server) return;
+  impl_->stopping.store(true);
   impl_->server->stop();
   if (impl_->thread.joinable()) impl_->thread.join();
   impl_->server.reset();
   impl_->port.store(0);
+  impl_->stopping.store(false);
 }
 
 bool ContentServer::running() const {

@@ -34,6 +34,9 @@ struct ContentServerOptions {
   // The base address the content's API answers were written with ("http://127.0.0.1:9089"), without a
   // trailing "/"; "" to send them unchanged. Answers name it in absolute URLs (town packages, art).
   std::string content_base_url{};
+  // A slow network: files (not the API's answers) go out at most this many bytes a second on each
+  // connection, in small pieces; 0: as fast as the connection takes them.
+  std::int64_t max_bytes_per_second = 0;
 };
 
 // One request as it arrived.

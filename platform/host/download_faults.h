@@ -1,7 +1,7 @@
 #pragma once
 // Faults the simulated host's downloader can be told to show, for one URL or for every transfer: the
 // ways a real host's downloader lets the lobby down (a failed transfer, a host that goes quiet, damaged
-// bytes, a move that does not happen, a paused transfer, reports that match nothing, a slow network).
+// bytes, a move that does not happen, a paused transfer, reports that match nothing).
 #include <cstdint>
 #include <string>
 
@@ -33,8 +33,6 @@ struct DownloadFaults {
   // When not empty, every report of the transfer carries this URL instead of its own: reports that no
   // mission of the lobby asked for.
   std::string report_url{};
-  // A slow network: the transfer receives at most this many bytes a second (0: as fast as it can).
-  std::int64_t max_bytes_per_second = 0;
 };
 
 }  // namespace host

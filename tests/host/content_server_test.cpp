@@ -6,10 +6,12 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "tests/common/log_capture.h"
 
@@ -72,6 +74,53 @@ TEST_F(ContentServerTest, ServesFilesWithTheirExactLength) {
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
   EXPECT_EQ(server_->RequestCount("/towns/town_castle/zip/resfile.zip"), 1);
+}
+
+// A slow network: a file arrives whole at no more than its rate (96 KiB at 48 KiB a second cannot take
+// under a second, a bound a loaded machine cannot break), API answers are not held back, and a stop ends
+// a slow answer instead of waiting for it.
+TEST(ContentServerSlow, HoldsFilesToItsRateAndStopsAtOnce) {
+  std::random_device rd;
+  const fs::path base =
+      fs::temp_directory_path() / ("content-slow-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  std::string payload(96 * 1024, '\0');
+  std::mt19937 random(9);
+  for (char& c : payload) c = static_cast<char>(random());
+  Write(base / "towns/t/zip/resfile.zip", payload);
+  Write(base / "big.bin", std::string(8 << 20, 'x'));
+  Write(base / "api/client/game/v1/list.json", R"({"code":0})");
+  auto server = std::make_unique<host::ContentServer>(
+      host::ContentServerOptions{.folder = base, .max_bytes_per_second = 48 * 1024});
+  ASSERT_TRUE(server->Start());
+  httplib::Client client("127.0.0.1", server->port());
+
+  auto start = std::chrono::steady_clock::now();
+  const auto zip = client.Get("/towns/t/zip/resfile.zip");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(zip);
+  EXPECT_EQ(zip->status, 200);
+  EXPECT_EQ(zip->body, payload);
+  EXPECT_GE(seconds, 1.0);
+  const auto api = client.Post("/client/game/v1/list", "{}", "application/json");
+  ASSERT_TRUE(api);
+  EXPECT_EQ(api->body, R"({"code":0})");
+
+  // A client in the middle of an answer of minutes: the stop does not wait for it.
+  std::thread reader([port = server->port()] {
+    httplib::Client slow("127.0.0.1", port);
+    slow.set_read_timeout(30, 0);
+    (void)slow.Get("/big.bin");
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server->RequestCount("/big.bin") == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  start = std::chrono::steady_clock::now();
+  server->Stop();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  reader.join();
+  server.reset();
+  std::error_code ec;
+  fs::remove_all(base, ec);
 }
 
 // API answers come from api/<path>.json for any method; a file outside api/ is never an API answer.

@@ -268,22 +268,6 @@ TEST_F(DownloaderTest, CorruptFaultDamagesTheFirstByteOfEveryKiB) {
   EXPECT_EQ(md5.size(), 32u);
 }
 
-// A slow network holds the transfer to its rate: 96 KiB at 48 KiB a second cannot end in under a second
-// (a lower bound only, which a loaded machine cannot break), and the file still arrives whole.
-TEST_F(DownloaderTest, ASlowNetworkHoldsTheTransferToItsRate) {
-  const std::string bytes = Payload(96 * 1024, 6);
-  const std::string url = Serve("slow.bin", bytes);
-  host_->SetDownloadFaultsForAll({.max_bytes_per_second = 48 * 1024});
-  const fs::path dest = persistent() / "slow.bin";
-  const auto start = std::chrono::steady_clock::now();
-  AddSimple(url, dest);
-  const DownloadReport end = recorder_->WaitForEnd(url);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_EQ(end.status, kFinished);
-  EXPECT_EQ(Read(dest), bytes);
-  EXPECT_GE(seconds, 1.0);
-}
-
 // The URL's own faults come before the faults for all.
 TEST_F(DownloaderTest, PerUrlFaultsTakePrecedence) {
   const std::string plain = Serve("p.bin", "plain");

@@ -53,9 +53,6 @@ struct Job {
   std::int64_t total = 0;  // the known size, kept once the transfer handle is gone
   bool writeFailed = false;
   bool paused = false;
-  // A slow network's hold: the transfer waits until its rate allows the bytes it holds back.
-  bool throttled = false;
-  Clock::time_point firstByte{};
   std::int64_t reportedBytes = -1;
   Clock::time_point lastReport{};
 };
@@ -67,26 +64,9 @@ std::int64_t TotalOf(const Job& job) {
   return std::max<std::int64_t>(length >= 0 ? length : job.total, job.received);
 }
 
-// Whether a slow network lets `bytes` more arrive now: what the rate allows since the first byte, plus
-// one read's worth so that a transfer never stalls on its first bytes.
-bool RateAllows(Job& job, std::int64_t bytes) {
-  const std::int64_t rate = job.faults.max_bytes_per_second;
-  if (rate <= 0) return true;
-  const auto now = Clock::now();
-  if (job.received == 0 && job.firstByte == Clock::time_point{}) job.firstByte = now;
-  const double seconds = std::chrono::duration<double>(now - job.firstByte).count();
-  const auto allowed = static_cast<std::int64_t>(seconds * static_cast<double>(rate)) + 16 * 1024;
-  return job.received + bytes <= allowed;
-}
-
 size_t WritePayload(char* data, size_t size, size_t count, void* user) {
   Job& job = *static_cast<Job*>(user);
   const size_t n = size * count;
-  if (!RateAllows(job, static_cast<std::int64_t>(n))) {
-    // The transfer holds these bytes and hands them over again once it is resumed.
-    job.throttled = true;
-    return CURL_WRITEFUNC_PAUSE;
-  }
   if (job.faults.corrupt) {
     // The first byte of every KiB, counted over the whole payload.
     for (size_t i = 0; i < n; ++i)
@@ -227,8 +207,6 @@ struct Downloader::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WritePayload);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, job.get());
-    // Small reads on a slow network, so that its rate holds from the first kilobytes on.
-    if (job->faults.max_bytes_per_second > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 4096L);
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) return Fail(*job, kDownloadErrorFile, "cannot start");
     active[job->id] = job;
     job->lastReport = Clock::now();
@@ -292,14 +270,6 @@ struct Downloader::Impl {
     job.lastReport = Clock::now();
   }
 
-  // A transfer held by a slow network goes on once its rate allows it again (a manual pause wins).
-  void FollowThrottle(Job& job) {
-    if (!job.throttled || job.paused || !job.easy) return;
-    if (!RateAllows(job, 4096)) return;
-    job.throttled = false;
-    curl_easy_pause(job.easy, CURLPAUSE_CONT);
-  }
-
   void ReportProgress(Job& job) {
     if (!job.easy || job.paused || job.received == job.reportedBytes) return;
     const auto now = Clock::now();
@@ -332,7 +302,6 @@ struct Downloader::Impl {
         settled.notify_all();
       }
       for (auto& [id, job] : active) FollowPause(*job);
-      for (auto& [id, job] : active) FollowThrottle(*job);
 
       int running = 0;
       curl_multi_perform(multi, &running);
