@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_depth.h"
 namespace art {
 namespace {
 
@@ -18,31 +19,6 @@ struct RecipeError : std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   throw RecipeError(where + ": " + what);
-}
-
-// The deepest nesting of arrays and objects, read before parsing so that a hostile file can't make the
-// parser recurse without bound.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool in_string = false, escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-      continue;
-    }
-    if (c == '"')
-      in_string = true;
-    else if (c == '[' || c == '{')
-      deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}')
-      --depth;
-  }
-  return deepest;
 }
 
 class Reader {
@@ -363,7 +339,7 @@ std::optional<Recipe> ReadRecipe(std::string_view text, std::string& error) {
             std::to_string(kMaxRecipeBytes);
     return std::nullopt;
   }
-  if (NestingDepth(text) > kMaxRecipeDepth) {
+  if (engine::JsonNestingDepth(text, kMaxRecipeDepth) > kMaxRecipeDepth) {
     error = "recipe: nested more than " + std::to_string(kMaxRecipeDepth) + " deep";
     return std::nullopt;
   }

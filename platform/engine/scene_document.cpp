@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine/component_registry.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/transform.h"
@@ -21,35 +22,6 @@ std::vector<std::pair<int, SceneDocument::AssetSource>>& AssetSources() {
 
 std::string Quote(std::string_view s) {
   return "'" + std::string(s) + "'";
-}
-
-// Depth of the deepest array or object in `text`, stopping early once past `limit`. Counting on the raw
-// text keeps hostile nesting away from every recursive walk.
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0;
-  int deepest = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (char ch : text) {
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (ch == '\\')
-        escaped = true;
-      else if (ch == '"')
-        in_string = false;
-      continue;
-    }
-    if (ch == '"') {
-      in_string = true;
-    } else if (ch == '[' || ch == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return deepest;
 }
 
 // One object of the document, in pre-order (a parent always comes before its children).
@@ -447,7 +419,7 @@ class Writer final : public WriteContext {
 }  // namespace
 
 std::optional<json> SceneDocument::Parse(std::string_view text, std::string_view origin) {
-  if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+  if (JsonNestingDepth(text, kMaxDepth) > kMaxDepth) {
     Debug::LogError("Scene document " + Quote(origin) + ": JSON nested deeper than " +
                     std::to_string(kMaxDepth) + " levels");
     return std::nullopt;

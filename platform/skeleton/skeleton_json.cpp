@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_depth.h"
 #include "platform/skeleton/detail/json_values.h"
 
 namespace skeleton {
@@ -296,7 +297,7 @@ std::shared_ptr<const SkeletonData> ReadSkeletonJson(std::string_view text, std:
             std::to_string(kMaxSkeletonFileBytes);
     return nullptr;
   }
-  if (detail::NestingDepth(text, kMaxSkeletonJsonDepth) > kMaxSkeletonJsonDepth) {
+  if (engine::JsonNestingDepth(text, kMaxSkeletonJsonDepth) > kMaxSkeletonJsonDepth) {
     error = "nested deeper than " + std::to_string(kMaxSkeletonJsonDepth) + " levels";
     return nullptr;
   }

@@ -12,6 +12,7 @@
 
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/bundle/detail/bundle_format.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/resources.h"
 
 namespace engine {
@@ -102,7 +103,7 @@ bool IsBundleName(std::string_view name) {
 
 // Checks a prefab or scene document; the reason goes to `why`.
 bool CheckDocument(const std::string& text, Kind kind, std::string& why) {
-  if (detail::NestingDepth(text, kMaxDocumentDepth) > kMaxDocumentDepth) {
+  if (JsonNestingDepth(text, kMaxDocumentDepth) > kMaxDocumentDepth) {
     why = "JSON nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels";
     return false;
   }
@@ -133,7 +134,7 @@ bool ReadConfig(const fs::path& file, Config& config, std::string* error) {
   std::string text;
   if (!ReadWhole(file, text)) return Fail(error, file.string() + ": can't read");
   const std::string where = file.string() + ": ";
-  if (detail::NestingDepth(text, 8) > 8) return Fail(error, where + "nested too deeply");
+  if (JsonNestingDepth(text, 8) > 8) return Fail(error, where + "nested too deeply");
   const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return Fail(error, where + "malformed JSON");
   if (!doc.is_object()) return Fail(error, where + "expected a JSON object");

@@ -27,9 +27,6 @@ class DataError : public std::runtime_error {
 std::string Quote(std::string_view s);
 // "a number", "an object", ... for messages.
 std::string Kind(const json& v);
-// The deepest nesting of arrays and objects in `text`, counted without parsing and given up past
-// `limit`. A parsed value is freed recursively, so a document too deep must be refused before parsing.
-int NestingDepth(std::string_view text, int limit);
 
 // Paths: "bones" + "name" -> "bones.name"; "" + "slots", 2 -> "slots[2]".
 std::string At(const std::string& where, std::string_view member);

@@ -1,5 +1,7 @@
 #include "platform/engine/bundle/detail/bundle_format.h"
 
+#include "platform/engine/json_depth.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -125,7 +127,7 @@ bool ParseBundle(std::shared_ptr<const std::string> data, BundleContents& out, s
     return Fail(error, "truncated: the table of contents runs past the end of the file");
 
   const std::string_view toc_text(bytes.data() + kHeaderSize, toc_size);
-  if (NestingDepth(toc_text, kMaxTocDepth) > kMaxTocDepth)
+  if (JsonNestingDepth(toc_text, kMaxTocDepth) > kMaxTocDepth)
     return Fail(error, "the table of contents is nested too deeply");
   const json toc = json::parse(toc_text, nullptr, /*allow_exceptions=*/false);
   if (toc.is_discarded()) return Fail(error, "the table of contents is not valid JSON");
@@ -149,31 +151,6 @@ bool ParseBundle(std::shared_ptr<const std::string> data, BundleContents& out, s
   if (!ReadAssets(toc, payload_size, out, error) || !ReadScenes(toc, payload_size, out, error)) return false;
   out.data = std::move(data);
   return true;
-}
-
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0;
-  int deepest = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        in_string = false;
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
 }
 
 std::string SceneNameOf(std::string_view path) {

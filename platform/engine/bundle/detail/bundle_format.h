@@ -67,9 +67,6 @@ struct BundleContents {
 // bytes are not a valid bundle; `out` is then unspecified.
 bool ParseBundle(std::shared_ptr<const std::string> data, BundleContents& out, std::string& error);
 
-// Depth of the deepest array or object in JSON `text`, counted on the raw text so that hostile input
-// can't drive a parser's recursion; stops counting once past `limit`.
-int NestingDepth(std::string_view text, int limit);
 // A scene's name from its path: "Scenes/Main.scene" -> "Main".
 std::string SceneNameOf(std::string_view path);
 // ASCII lower case, for asset path comparison.
