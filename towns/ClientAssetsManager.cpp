@@ -69,17 +69,9 @@ ClientAssetsManager::ClientAssetsManager() : GameCache(std::make_shared<::NV::Ga
   _shouldDownloadCartoonBundles = true;
   DownloadManager::Instance()->SetGameCache(GameCache);
   Init();
-  // The lobby's toasts reach this door through the toast class, which may not link the catalogue.
-  GeneralToastUI::openToastUI = [](const std::string& warningText, const std::string& btnText,
-                                   GeneralToastUI::Action onClickOK, GeneralToastUI::Action onClickClose,
-                                   bool autoDismiss, const std::string& source) {
-    return ClientAssetsManager::Instance().OpenToastUI(warningText, btnText, std::move(onClickOK),
-                                                       std::move(onClickClose), autoDismiss, source);
-  };
 }
 
 void ClientAssetsManager::Dispose() {
-  GeneralToastUI::openToastUI = nullptr;
   Singleton::Dispose();
 }
 

@@ -2,6 +2,7 @@
 // the packaged and cached copies with their fallbacks, the downloaded list replacing the cache, the art
 // bundles it asks for, the move from the older folder layout, and the one-toast door.
 #include "towns/ClientAssetsManager.h"
+#include "towns/TownsInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -717,12 +718,11 @@ TEST_F(ToastDoorTest, AToastClosedAnyOtherWayFreesTheDoor) {
 
 TEST_F(ToastDoorTest, TheLobbysToastsComeThroughTheDoor) {
   (void)Catalogue();
+  NV::GameLobby::InstallTowns();
   GeneralToastUI* first = GeneralToastUI::OpenToastUI("a", "OK", nullptr, nullptr, true, "Lobby");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(GeneralToastUI::OpenToastUI("b", "OK", nullptr, nullptr, true, "Lobby"), nullptr);
   EXPECT_EQ(first->WarningText(), "a");
-  RLFramework::SingletonManager::ReleaseAllSingleton();
-  EXPECT_FALSE(GeneralToastUI::openToastUI);
 }
 
 }  // namespace
