@@ -115,6 +115,12 @@ double LobbyAutopilot::Elapsed() const {
 }
 
 void LobbyAutopilot::Update() {
+  // Drawing a picture takes a while of real time, which the next frame's game time includes: the
+  // current stage's clock starts again after it.
+  if (clockRestart_) {
+    clockRestart_ = false;
+    stateTime_ = engine::Time::time();
+  }
   // Touches queued by an earlier step go in first, one step a frame.
   if (driver_.busy()) {
     driver_.Tick();
@@ -151,15 +157,17 @@ void LobbyAutopilot::Update() {
 void LobbyAutopilot::StepWelcome() {
   auto* welcome = Find<NV::GameLobby::LauncherUI>();
   if (welcome == nullptr) {
-    EnterState(State::kWelcome);
+    stateTime_ = engine::Time::time();  // the screen's time runs from its opening
     return;
   }
-  // The play button shows when the welcome animation has ended; the full-screen area is there at once.
+  // The play button shows when the welcome animation has ended (the full-screen area is there at once),
+  // then plays its own entrance.
   engine::GameObject* play = SmallestTappableButton(welcome->gameObject());
   const bool playShown =
       play != nullptr && engine::UiDriver::ScreenRectOf(play).width < engine::Screen::width() / 2;
-  if (!playShown && Elapsed() < kWelcomeSeconds) return;
-  if (Elapsed() < kSettleSeconds) return;
+  if (playShown && playShownAt_ < 0) playShownAt_ = engine::Time::timeAsDouble();
+  if (playShown ? engine::Time::timeAsDouble() - playShownAt_ < kSettleSeconds : Elapsed() < kWelcomeSeconds)
+    return;
   Stage("welcome", "the welcome screen is up");
   Shot("welcome");
   const engine::Vector2 at =
@@ -171,8 +179,10 @@ void LobbyAutopilot::StepWelcome() {
 
 void LobbyAutopilot::StepLoading() {
   if (Find<NV::GameLobby::LoadingUI>() == nullptr) {
-    // The lobby may already be up when the loading screen was quick.
+    // The lobby may already be up when the loading screen was quick; until the loading screen is up its
+    // time does not run.
     if (Find<NV::GameLobby::LobbyUI>() != nullptr) EnterState(State::kLobby);
+    stateTime_ = engine::Time::time();
     return;
   }
   // Half-way along the bar (it fills in one second of game time).
@@ -364,6 +374,7 @@ void LobbyAutopilot::CountStartingFiles() {
 
 void LobbyAutopilot::Shot(const std::string& name) {
   ++shotIndex_;
+  clockRestart_ = true;
   if (options_.screenshotFolder.empty()) return;
   const std::string prefix = (shotIndex_ < 10 ? "0" : "") + std::to_string(shotIndex_) + "-";
   const std::string path =

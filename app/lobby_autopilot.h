@@ -142,6 +142,10 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   double stateTime_ = 0;
   double stateRealTime_ = 0;
   bool townShot_ = false;
+  // A picture was drawn in the last frame.
+  bool clockRestart_ = false;
+  // Game time at which the welcome screen's play button first showed; negative before.
+  double playShownAt_ = -1;
   bool downloadShot_ = false;
   // Game time at which the cell first showed the download; negative before.
   double downloadingSince_ = -1;
