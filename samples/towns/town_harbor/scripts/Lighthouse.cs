@@ -21,8 +21,11 @@ namespace Harbor {
     public int framesBeforeHome = 20;
     public Boat boat;
     public GameObject pier;
+    public GameObject beam;
 
     int m_Frames;
+    float m_Time;
+    Transform m_Lamp;
     int m_Berth = -1;
     bool m_SentHome;
     Action<int> m_OnDocked;
@@ -32,6 +35,7 @@ namespace Harbor {
       Msg.getInstance().AddMsgListener<int>(Docked, m_OnDocked);
       GameObject lamp = TownAssets.Spawn(lampPrefab, transform);
       Debug.Log("[town_harbor] lamp " + (lamp == null ? "missing" : "lit: " + lamp.name));
+      if (lamp != null) m_Lamp = lamp.transform;
       StartCoroutine(Sweep());
       Invoke("SoundHorn", hornDelay);
     }
@@ -56,6 +60,13 @@ namespace Harbor {
 
     void Update() {
       ++m_Frames;
+      m_Time += Time.deltaTime;
+      // The beam swings to and fro over the bay and the lamp glows brighter and softer.
+      if (beam != null) beam.transform.localEulerAngles = new Vector3(0f, 0f, 18f * Mathf.Sin(m_Time * 2.5f));
+      if (m_Lamp != null) {
+        float glow = 1f + 0.12f * Mathf.Sin(m_Time * 6f);
+        m_Lamp.localScale = new Vector3(glow, glow, 1f);
+      }
       if (m_SentHome || m_Berth < 0 || m_Frames < framesBeforeHome) return;
       m_SentHome = true;
       Debug.Log("[town_harbor] going home after " + m_Frames + " frames");

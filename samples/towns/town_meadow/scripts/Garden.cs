@@ -22,6 +22,7 @@ namespace Meadow {
     public GameObject flowerBed;
 
     int m_Frames;
+    Transform m_Flower;
     bool m_Visited;
     bool m_SentHome;
     Action<string> m_OnBuzz;
@@ -37,6 +38,10 @@ namespace Meadow {
 
     void Plant() {
       GameObject flower = TownAssets.Spawn(flowerPrefab, flowerBed == null ? null : flowerBed.transform);
+      if (flower != null) {
+        m_Flower = flower.transform;
+        m_Flower.localScale = new Vector3(0.3f, 0.3f, 1f);
+      }
       Debug.Log("[town_meadow] planted " + (flower == null ? "nothing" : flower.name));
     }
 
@@ -58,6 +63,12 @@ namespace Meadow {
 
     void Update() {
       ++m_Frames;
+      if (m_Flower != null) {
+        // The flower springs up out of the bed in its first frames, a little past its size and back.
+        float t = Mathf.Clamp01(m_Frames / 12f);
+        float size = 0.3f + 0.7f * t + 0.15f * Mathf.Sin(t * 3.14159f);
+        m_Flower.localScale = new Vector3(size, size, 1f);
+      }
       if (m_SentHome || !m_Visited || m_Frames < framesBeforeHome) return;
       m_SentHome = true;
       Debug.Log("[town_meadow] going home after " + m_Frames + " frames");
