@@ -18,7 +18,7 @@
 // content server's folder and `--package` the app package (packaged folder S), both the build's by
 // default; `--data` keeps the app's persistent folder there across runs (default: a fresh folder,
 // removed at the end, so every run delivers afresh). `--download-rate` is the content server's speed in
-// KiB a second (default 48, a slow phone line, so that a download shows on its cell; 0 for no limit). The
+// KiB a second (default 128, a slow phone line, so that a download shows on its cell; 0 for no limit). The
 // server takes the port the content was built for
 // when it is free, else any free port (its answers then name that port). `--max-seconds` ends a run that
 // has not finished (default 120, real time). `--debug` runs the app in the host's debug mode (the lobby's
@@ -73,9 +73,9 @@
 #include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
 #include "shell/GameLauncher.h"
-#include "towns/ClientAssetsManager.h"
 #include "shell/LauncherUI.h"
 #include "shell/ShellInstall.h"
+#include "towns/ClientAssetsManager.h"
 
 namespace {
 
@@ -418,7 +418,7 @@ int RunRoad(int argc, char** argv) {
       {.folder = content,
        .content_base_url = LOBBY_CONTENT_BASE_URL,
        .max_bytes_per_second =
-           std::atoll(Option(argc, argv, "--download-rate").value_or("48").c_str()) * 1024});
+           std::atoll(Option(argc, argv, "--download-rate").value_or("128").c_str()) * 1024});
   if (server.StartPreferring(PortOf(LOBBY_CONTENT_BASE_URL)))
     out.Line("lobby: content server " + server.baseUrl() + " over " + content);
   else
