@@ -55,6 +55,12 @@ engine::GameObject* MakePage(const TownItem& item, engine::Vector2 anchoredPosit
   return go;
 }
 
+// The page's running art load, if any, delivers nothing.
+void DropPageLoad(engine::GameObject* page) {
+  if (page == nullptr) return;
+  if (auto* agent = page->GetComponent<detail::TownPageAgent>()) agent->Drop();
+}
+
 // The art copied under the page, at its top-left corner.
 engine::GameObject* PlaceArt(const engine::Prefab& prefab, engine::GameObject* page) {
   engine::GameObject* content = engine::Instantiate(prefab, page->transform());
@@ -129,6 +135,8 @@ TownCell::~TownCell() {
   if (_progressUpdater) _progressUpdater->Cell = nullptr;
   if (_spine && _spineEventToken != 0)
     if (auto* state = _spine->animationState()) state->Event.Remove(_spineEventToken);
+  // The page goes at the end of the frame; a load arriving before then must not reach this cell.
+  DropPageLoad(_go.get());
   if (_go) engine::Object::Destroy(_go.get());
 }
 
@@ -157,7 +165,8 @@ void TownCell::LoadData() {
 }
 
 void TownCell::LoadDataAsync() {
-  if (_content || _loading || !_go) return;
+  detail::TownPageAgent* agent = _go ? _go->GetComponent<detail::TownPageAgent>() : nullptr;
+  if (_content || agent == nullptr || agent->loading()) return;
   std::shared_ptr<TownItem::AssetLoad> load;
   try {
     load = _item->LoadAssetAsync<engine::Prefab>(FrontAssetName(), kTag);
@@ -165,19 +174,8 @@ void TownCell::LoadDataAsync() {
     NVLog::Warning(std::string("TownCell: ") + e.what());
     return;
   }
-  auto* agent = _go->GetComponent<detail::TownPageAgent>();
-  if (agent == nullptr) return;
-  _loading = true;
-  agent->StartCoroutine(AwaitLoad(this, _alive, _loadGeneration, load));
-}
-
-engine::Routine TownCell::AwaitLoad(TownCell* cell, std::weak_ptr<void> alive, std::uint64_t generation,
-                                    std::shared_ptr<engine::AsyncOperation> load) {
-  co_await load;
-  if (alive.expired() || cell->_loadGeneration != generation) co_return;
-  cell->_loading = false;
-  auto* assetLoad = static_cast<TownItem::AssetLoad*>(load.get());
-  cell->OnLoadCompletionSync(assetLoad->GetAsset<engine::Prefab>());
+  agent->Await(std::move(load),
+               [this](std::shared_ptr<engine::Prefab> prefab) { OnLoadCompletionSync(prefab); });
 }
 
 void TownCell::OnLoadCompletionSync(const std::shared_ptr<engine::Prefab>& prefab) {
@@ -372,8 +370,7 @@ void TownCell::UpdateBtnUIByState(ButtonState fromState) {
 }
 
 void TownCell::Clear() {
-  ++_loadGeneration;
-  _loading = false;
+  DropPageLoad(_go.get());
   _item->Unload(kTag);
   // The shake runs on the video button, which goes with the art.
   StopVideoGuideAnimation();
@@ -437,6 +434,7 @@ TownBackCell::TownBackCell(std::shared_ptr<TownItem> item, engine::Vector2 ancho
 }
 
 TownBackCell::~TownBackCell() {
+  DropPageLoad(_go.get());
   if (_go) engine::Object::Destroy(_go.get());
 }
 
@@ -455,23 +453,12 @@ void TownBackCell::LoadData() {
 }
 
 void TownBackCell::LoadDataAsync() {
-  if (_content || _loading || !_go) return;
-  auto* agent = _go->GetComponent<detail::TownPageAgent>();
-  if (agent == nullptr) return;
+  detail::TownPageAgent* agent = _go ? _go->GetComponent<detail::TownPageAgent>() : nullptr;
+  if (_content || agent == nullptr || agent->loading()) return;
   std::shared_ptr<TownItem::AssetLoad> load =
       _item->LoadAssetAsync<engine::Prefab>(_item->game_code + "_back.prefab", kTag);
-  _loading = true;
-  agent->StartCoroutine(AwaitLoad(this, _alive, _loadGeneration, load));
-}
-
-engine::Routine TownBackCell::AwaitLoad(TownBackCell* cell, std::weak_ptr<void> alive,
-                                        std::uint64_t generation,
-                                        std::shared_ptr<engine::AsyncOperation> load) {
-  co_await load;
-  if (alive.expired() || cell->_loadGeneration != generation) co_return;
-  cell->_loading = false;
-  auto* assetLoad = static_cast<TownItem::AssetLoad*>(load.get());
-  cell->OnLoadCompletionSync(assetLoad->GetAsset<engine::Prefab>());
+  agent->Await(std::move(load),
+               [this](std::shared_ptr<engine::Prefab> prefab) { OnLoadCompletionSync(prefab); });
 }
 
 void TownBackCell::OnLoadCompletionSync(const std::shared_ptr<engine::Prefab>& prefab) {
@@ -482,8 +469,7 @@ void TownBackCell::OnLoadCompletionSync(const std::shared_ptr<engine::Prefab>& p
 }
 
 void TownBackCell::Clear() {
-  ++_loadGeneration;
-  _loading = false;
+  DropPageLoad(_go.get());
   if (!_content) return;
   if (Delegate != nullptr) Delegate->TownBackCellContentWillClear(*this, _content.get());
   engine::Object::Destroy(_content.get());

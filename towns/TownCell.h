@@ -160,8 +160,6 @@ class TownCell {
   void AddTestTexts();
   void ShowProgressTexts(bool show);
   void SetProgressUpdaterEnabled(bool enabled);
-  static engine::Routine AwaitLoad(TownCell* cell, std::weak_ptr<void> alive, std::uint64_t generation,
-                                   std::shared_ptr<engine::AsyncOperation> load);
 
   std::shared_ptr<TownItem> _item;
   ButtonState _btnState = ButtonState::None;
@@ -184,11 +182,6 @@ class TownCell {
   engine::Ref<NV::Third::Extension::UIButtonExtension> _btnVideo;
   engine::Ref<engine::GameObject> _goBtnVideoGuide;
   tween::Sequence _videoGuideSequence;
-  // Asynchronous loads: the one running belongs to `_loadGeneration`; `Clear` moves the generation on so
-  // that a load started before it is dropped. `_alive` dies with the cell.
-  std::uint64_t _loadGeneration = 0;
-  bool _loading = false;
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 class TownBackCell {
@@ -213,15 +206,9 @@ class TownBackCell {
   TownBackCellDelegate* Delegate = nullptr;
 
  private:
-  static engine::Routine AwaitLoad(TownBackCell* cell, std::weak_ptr<void> alive, std::uint64_t generation,
-                                   std::shared_ptr<engine::AsyncOperation> load);
-
   std::shared_ptr<TownItem> _item;
   engine::Ref<engine::GameObject> _go;
   engine::Ref<engine::GameObject> _content;
-  std::uint64_t _loadGeneration = 0;
-  bool _loading = false;
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace NV::GameLobby

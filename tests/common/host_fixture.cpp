@@ -44,4 +44,14 @@ void HostTest::StepFrames(int frames, double seconds_each) {
   for (int i = 0; i < frames; ++i) Step(seconds_each);
 }
 
+std::vector<AnalyticsEvent> HostTest::AnalyticsEvents() {
+  std::vector<AnalyticsEvent> events;
+  for (const host::CallRecord& call : host().CallsTo("log_action")) {
+    const nlohmann::json params = nlohmann::json::parse(call.paramStr);
+    events.push_back({params.at(0).get<std::string>(),
+                      params.size() > 1 && params[1].is_object() ? params[1] : nlohmann::json::object()});
+  }
+  return events;
+}
+
 }  // namespace testing_support

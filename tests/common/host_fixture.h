@@ -3,6 +3,10 @@
 // pump on a persistent object, the distributer started, the listener registered. For every suite that
 // talks to the host; link it with `bridge` and `host`.
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
@@ -11,12 +15,20 @@
 
 namespace testing_support {
 
+// One analytics event as the host received it ("log_action"): its name and its attributes ({} when none).
+struct AnalyticsEvent {
+  std::string name;
+  nlohmann::json attributes;
+};
+
 class HostTest : public EngineTest {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   host::SimulatedHost& host() { return *host_; }
+  // Every analytics event the host has received, in order.
+  std::vector<AnalyticsEvent> AnalyticsEvents();
   // The object that carries the pump (`NativeMessageComponet`).
   engine::GameObject* pumpObject() const { return pump_.get(); }
 

@@ -188,15 +188,12 @@ class LobbyScreenTest : public lobby_ui_testing::LobbyUITest {
                                       nullptr);
   }
 
-  // The analytics events sent so far: the event's name, then its attributes when it has any.
+  // Every analytics event the host has received, one line each: the event's name, then its attributes
+  // when it has any.
   std::vector<std::string> Actions() {
     std::vector<std::string> out;
-    for (const host::CallRecord& call : host().CallsTo("log_action")) {
-      const nlohmann::json params = nlohmann::json::parse(call.paramStr);
-      std::string line = params.at(0).get<std::string>();
-      if (params.size() > 1 && params[1].is_object() && !params[1].empty()) line += " " + params[1].dump();
-      out.push_back(line);
-    }
+    for (const testing_support::AnalyticsEvent& event : AnalyticsEvents())
+      out.push_back(event.attributes.empty() ? event.name : event.name + " " + event.attributes.dump());
     return out;
   }
   // The first parameter of every call to `message`.

@@ -40,10 +40,7 @@
 
 namespace shell_testing {
 
-struct Event {
-  std::string name;
-  nlohmann::json attributes;
-};
+using Event = testing_support::AnalyticsEvent;
 
 class ScreensTest : public testing_support::HostTest {
  protected:
@@ -127,14 +124,7 @@ class ScreensTest : public testing_support::HostTest {
   }
 
   // Analytics events the host received, in order.
-  std::vector<Event> Events() {
-    std::vector<Event> events;
-    for (const host::CallRecord& call : host().CallsTo("log_action")) {
-      const nlohmann::json params = nlohmann::json::parse(call.paramStr);
-      events.push_back({params.at(0).get<std::string>(), params.at(1)});
-    }
-    return events;
-  }
+  std::vector<Event> Events() { return AnalyticsEvents(); }
   std::vector<std::string> EventNames() {
     std::vector<std::string> names;
     for (const Event& e : Events()) names.push_back(e.name);

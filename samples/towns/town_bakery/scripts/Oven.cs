@@ -1,44 +1,25 @@
 using Engine;
-using NV.Game.Core;
+using Samples;
 
 namespace Bakery {
-  // A cake rises in the bakery; home after secondsBeforeHome seconds.
-  public class Oven : MonoBehaviour {
-    public string greeting = "";
+  // A cake rises in the bakery. Home after secondsBeforeHome seconds.
+  public class Oven : ShortVisit {
     public GameObject cake;
-    public float speed = 100f;
-    public float secondsBeforeHome = 2.5f;
 
-    Transform m_Hero;
-    Vector3 m_Start;
-    float m_Time;
-    int m_Beats;
-    bool m_SentHome;
-
-    void Start() {
-      Debug.Log("[town_bakery] " + greeting);
-      if (cake != null) {
-        m_Hero = cake.transform;
-        m_Start = m_Hero.localPosition;
-      }
+    protected override string Code {
+      get { return "town_bakery"; }
+    }
+    protected override string Beat {
+      get { return "the cake rises"; }
+    }
+    protected override GameObject Figure {
+      get { return cake; }
     }
 
-    void Update() {
-      if (m_SentHome) return;
-      m_Time += Time.deltaTime;
-      if (m_Hero != null) {
-        float grow = Mathf.Clamp01(m_Time / 2f);
-        m_Hero.localScale = new Vector3(0.5f + 0.7f * grow, 0.5f + 0.7f * grow, 1f);
-        m_Hero.localPosition = new Vector3(m_Start.x, m_Start.y + 60f * grow, 0f);
-      }
-      if ((int)(m_Time * 2f) > m_Beats) {
-        ++m_Beats;
-        Debug.Log("[town_bakery] the cake rises " + m_Beats);
-      }
-      if (m_Time < secondsBeforeHome) return;
-      m_SentHome = true;
-      Debug.Log("[town_bakery] going home after " + m_Beats + " beats");
-      Msg.getInstance().TriggerMsg<string>(MsgType.HOME, "");
+    protected override void Move(Transform hero, Vector3 start, float time) {
+      float grow = Mathf.Clamp01(time / 2f);
+      hero.localScale = new Vector3(0.5f + 0.7f * grow, 0.5f + 0.7f * grow, 1f);
+      hero.localPosition = new Vector3(start.x, start.y + 60f * grow, 0f);
     }
   }
 }

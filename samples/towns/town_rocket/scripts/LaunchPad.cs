@@ -1,42 +1,23 @@
 using Engine;
-using NV.Game.Core;
+using Samples;
 
 namespace Rocket {
-  // The rocket waits a second, then lifts off ever faster; home after secondsBeforeHome seconds.
-  public class LaunchPad : MonoBehaviour {
-    public string greeting = "";
+  // The rocket waits a second, then lifts off ever faster. Home after secondsBeforeHome seconds.
+  public class LaunchPad : ShortVisit {
     public GameObject rocket;
-    public float speed = 100f;
-    public float secondsBeforeHome = 2.5f;
 
-    Transform m_Hero;
-    Vector3 m_Start;
-    float m_Time;
-    int m_Beats;
-    bool m_SentHome;
-
-    void Start() {
-      Debug.Log("[town_rocket] " + greeting);
-      if (rocket != null) {
-        m_Hero = rocket.transform;
-        m_Start = m_Hero.localPosition;
-      }
+    protected override string Code {
+      get { return "town_rocket"; }
+    }
+    protected override string Beat {
+      get { return "the rocket climbs"; }
+    }
+    protected override GameObject Figure {
+      get { return rocket; }
     }
 
-    void Update() {
-      if (m_SentHome) return;
-      m_Time += Time.deltaTime;
-      if (m_Hero != null) {
-        if (m_Time > 1f) m_Hero.localPosition = new Vector3(m_Start.x, m_Start.y + (m_Time - 1f) * (m_Time - 1f) * speed, 0f);
-      }
-      if ((int)(m_Time * 2f) > m_Beats) {
-        ++m_Beats;
-        Debug.Log("[town_rocket] the rocket climbs " + m_Beats);
-      }
-      if (m_Time < secondsBeforeHome) return;
-      m_SentHome = true;
-      Debug.Log("[town_rocket] going home after " + m_Beats + " beats");
-      Msg.getInstance().TriggerMsg<string>(MsgType.HOME, "");
+    protected override void Move(Transform hero, Vector3 start, float time) {
+      if (time > 1f) hero.localPosition = new Vector3(start.x, start.y + (time - 1f) * (time - 1f) * speed, 0f);
     }
   }
 }
