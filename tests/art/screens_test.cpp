@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 
 #include <iostream>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "shell/LobbyUI.h"
 #include "shell/ShellTypes.h"
 #include "tests/common/engine_fixture.h"
+#include "tests/common/log_capture.h"
 #include "towns/TownListMono.h"
 
 namespace {
@@ -53,16 +55,13 @@ class ScreensTest : public testing_support::EngineTest {
     skeleton::RegisterSkeletonTypes();
     NV::Third::Extension::RegisterExtensionTypes();
     NV::GameLobby::RegisterShellTypes();
-    token_ =
-        engine::Debug::AddListener([this](const std::string& text, const std::string&, engine::LogType type) {
-          if (type != engine::LogType::Log) problems_.push_back(text);
-        });
+    log_.emplace();
     Step();
     root_ = engine::GameObject::Create("UIRoot", std::make_unique<engine::RectTransform>());
     root_->AddComponent<engine::Canvas>();
   }
   void TearDown() override {
-    engine::Debug::RemoveListener(token_);
+    log_.reset();
     EngineTest::TearDown();
   }
 
@@ -101,15 +100,16 @@ class ScreensTest : public testing_support::EngineTest {
     ASSERT_TRUE(renderer_.SaveScreenshot((dir / (name + ".png")).string()));
     std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
   }
+  // Every line above a plain log line is a problem of the templates.
   void ExpectNoProblems() {
-    for (const auto& p : problems_) ADD_FAILURE() << p;
-    problems_.clear();
+    for (const auto& line : log_->lines())
+      if (line.type != engine::LogType::Log) ADD_FAILURE() << line.text;
+    log_->Clear();
   }
 
   engine::GameObject* root_ = nullptr;
   engine::UiRenderer renderer_;
-  std::vector<std::string> problems_;
-  engine::Debug::ListenerToken token_{};
+  std::optional<testing_support::LogCapture> log_;
 };
 
 TEST_F(ScreensTest, Welcome) {

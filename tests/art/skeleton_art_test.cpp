@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/skeleton/skeleton_graphic.h"
 #include "platform/skeleton/skeleton_types.h"
 #include "tests/common/engine_fixture.h"
+#include "tests/common/log_capture.h"
 
 namespace {
 
@@ -35,18 +37,21 @@ class SkeletonArtTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     skeleton::RegisterSkeletonTypes();
-    token_ =
-        engine::Debug::AddListener([this](const std::string& text, const std::string&, engine::LogType type) {
-          if (type == engine::LogType::Warning) warnings_.push_back(text);
-          if (type == engine::LogType::Error) errors_.push_back(text);
-        });
+    log_.emplace();
   }
   void TearDown() override {
-    engine::Debug::RemoveListener(token_);
+    log_.reset();
     EngineTest::TearDown();
   }
-  std::vector<std::string> warnings_, errors_;
-  engine::Debug::ListenerToken token_{};
+  std::vector<std::string> Lines(engine::LogType type) const {
+    std::vector<std::string> out;
+    for (const auto& line : log_->lines())
+      if (line.type == type) out.push_back(line.text);
+    return out;
+  }
+  std::vector<std::string> Warnings() const { return Lines(engine::LogType::Warning); }
+  std::vector<std::string> Errors() const { return Lines(engine::LogType::Error); }
+  std::optional<testing_support::LogCapture> log_;
 };
 
 TEST_F(SkeletonArtTest, APackagedSkeletonFindsItsArtInThePackagedResources) {
@@ -57,7 +62,7 @@ TEST_F(SkeletonArtTest, APackagedSkeletonFindsItsArtInThePackagedResources) {
   ASSERT_TRUE(art && art->texture);
   EXPECT_EQ(art->texture->width(), 460);
   EXPECT_FLOAT_EQ(art->uvs.width, 1.0f);
-  EXPECT_TRUE(warnings_.empty());
+  EXPECT_TRUE(Warnings().empty());
 }
 
 constexpr const char* kBadge = R"({"format": "lobby-skeleton", "version": 1,
@@ -87,7 +92,7 @@ TEST_F(SkeletonArtTest, ASkeletonFromABundleFindsItsArtInTheLoadedBundlesOnly) {
   auto bundle = engine::AssetBundle::LoadFromFile((tempDir() / "town.bundle").string());
   ASSERT_TRUE(bundle);
   auto asset = bundle->LoadAsset<skeleton::SkeletonDataAsset>("Assets/Town/Skeletons/badge.skeleton.json");
-  ASSERT_TRUE(asset) << testing::PrintToString(errors_)
+  ASSERT_TRUE(asset) << testing::PrintToString(Errors())
                      << "assets: " << testing::PrintToString(report.assets);
   EXPECT_EQ(asset->artSource(), skeleton::ArtSource::Bundles);
   auto art = asset->FindArt("Assets/Town/Skeletons/badge/face");
@@ -96,10 +101,10 @@ TEST_F(SkeletonArtTest, ASkeletonFromABundleFindsItsArtInTheLoadedBundlesOnly) {
   EXPECT_EQ(art->texture->width(), 4);
   // A packaged path is not looked up for a bundle's skeleton.
   EXPECT_FALSE(asset->FindArt("Skeletons/launcher_play/disc"));
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("no art 'Skeletons/launcher_play/disc' in the loaded asset bundles"),
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("no art 'Skeletons/launcher_play/disc' in the loaded asset bundles"),
             std::string::npos)
-      << warnings_[0];
+      << Warnings()[0];
   bundle->Unload(true);
 }
 
@@ -122,8 +127,8 @@ TEST_F(SkeletonArtTest, AMissingPathDrawsAPlainQuadWithOneWarning) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetPixel32(50, 50), (engine::Color32{255, 255, 255, 255})) << "a plain white quad";
   }
-  EXPECT_EQ(warnings_.size(), 1u) << testing::PrintToString(warnings_);
-  EXPECT_TRUE(errors_.empty()) << testing::PrintToString(errors_);
+  EXPECT_EQ(Warnings().size(), 1u) << testing::PrintToString(Warnings());
+  EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
 }
 
 }  // namespace
