@@ -119,7 +119,6 @@ void GameLauncher::Awake() {
   _logListener = engine::Debug::AddListener(
       [queue = _crashQueue](const std::string& condition, const std::string& stacktrace,
                             engine::LogType type) { queue->Push(condition, stacktrace, type); });
-  _logListening = true;
 }
 
 void GameLauncher::ApplicationOnlogMessageReceived(const std::string& condition,
@@ -243,8 +242,9 @@ void GameLauncher::OnApplicationQuit() {
 }
 
 void GameLauncher::OnDestroy() {
-  if (_logListening) engine::Debug::RemoveListener(_logListener);
-  _logListening = false;
+  // Tokens start at 1: 0 is no subscription.
+  if (_logListener != 0) engine::Debug::RemoveListener(_logListener);
+  _logListener = 0;
   _waitingForLaunchView = false;
   // The commands hold this launcher; they go with it.
   for (const std::string& name : m_commandNames) RLFramework::MVCFacade::Instance().RemoveCommand(name);

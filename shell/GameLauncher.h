@@ -82,7 +82,6 @@ class GameLauncher : public engine::MonoBehaviour, public RLFramework::IDisposab
 
   std::shared_ptr<CrashQueue> _crashQueue;
   engine::Debug::ListenerToken _logListener{};
-  bool _logListening = false;
   bool _initDone = false;
   bool _waitingForLaunchView = false;
   double _launchViewAskedAt = 0;
