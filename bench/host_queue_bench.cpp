@@ -1,7 +1,10 @@
-// The host message queue under load: 100 000 deliveries from 4 host threads, drained on the main thread
-// by the pump, against the nearest plain baseline: producers appending to a locked vector that the
-// consumer swaps out and walks. Prints "ns/record <case>: X.X" for both, and "ratio <case>: X.XX"
-// (queue time / baseline time) for every case at the end.
+// The drain of the host message queue: 100 000 records delivered beforehand by 4 host threads through the
+// listener entries (untimed: producers and consumer timed together measured lock contention, which swung
+// from run to run), then handed out by one pump on the main thread. The baseline is the bare form of the
+// same drain: a locked vector swapped out and walked, doing the per-record work the queue must do — the
+// live-owner lookup of a block reply under its table's lock, the call of the receiver, and handing the
+// records back for reuse. Prints "ns/record <case>: ...", "spread <case>: ..." (slowest repetition over
+// the fastest, for both) and "ratio <case>: X.XX" (queue drain / baseline drain) for every case.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/common/best_time_reporter.h"
@@ -34,6 +38,7 @@ using NV::Third::Native::NativeMessageDistributer;
 constexpr int kThreads = 4;
 constexpr int kRecords = 100000;
 constexpr int kPerThread = kRecords / kThreads;
+constexpr int kRepetitions = 9;
 
 // What the host sends: a notification, a download report, or a block reply, by case.
 enum class Kind { kNotification, kDownload, kBlock, kMixed };
@@ -84,41 +89,49 @@ Wiring& Wired() {
   return *wiring;
 }
 
-// Deliver through the listener entries, exactly as a host thread calls them.
-void HostQueue(benchmark::State& state) {
+// Four host threads deliver through the listener entries, exactly as the host calls them.
+void FillQueue(Kind kind, Wiring& w) {
+  NativeCommunicater::NativeCommunicaterForAndroidListener listener;
+  std::vector<std::thread> producers;
+  for (int t = 0; t < kThreads; ++t) {
+    producers.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        switch (KindOf(i, kind)) {
+          case Kind::kNotification:
+            listener.recive_native_call_application(kMessage, kParams);
+            break;
+          case Kind::kDownload:
+            listener.recive_report_download_task_report(kUrl, 3, i, kPerThread, 0, "");
+            break;
+          default:
+            listener.recive_native_call_application_block(w.block_ids[t], kParams);
+            break;
+        }
+      }
+    });
+  }
+  for (auto& p : producers) p.join();
+}
+
+void HostQueueDrain(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   Wiring& w = Wired();
   NativeMessageDistributer& queue = NativeMessageDistributer::sharedInstance();
-  NativeCommunicater::NativeCommunicaterForAndroidListener listener;
   for (auto _ : state) {
+    state.PauseTiming();
     w.handled.store(0);
-    std::vector<std::thread> producers;
-    for (int t = 0; t < kThreads; ++t) {
-      producers.emplace_back([&, t] {
-        for (int i = 0; i < kPerThread; ++i) {
-          switch (KindOf(i, kind)) {
-            case Kind::kNotification:
-              listener.recive_native_call_application(kMessage, kParams);
-              break;
-            case Kind::kDownload:
-              listener.recive_report_download_task_report(kUrl, 3, i, kPerThread, 0, "");
-              break;
-            default:
-              listener.recive_native_call_application_block(w.block_ids[t], kParams);
-              break;
-          }
-        }
-      });
-    }
-    while (w.handled.load(std::memory_order_relaxed) < kRecords) queue.Process();
-    for (auto& p : producers) p.join();
+    FillQueue(kind, w);
+    state.ResumeTiming();
+    queue.Process();
   }
+  if (w.handled.load() != kRecords) state.SkipWithError("the pump did not hand out every record");
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// The baseline: the same records appended under one mutex, swapped out and handed to a callback.
+// The baseline's records and the owner table a block reply is checked against.
 struct PlainRecord {
   int kind = 0;
+  int owner = 0;
   std::string a{};
   std::string b{};
   std::int32_t status = 0;
@@ -127,14 +140,18 @@ struct PlainRecord {
   std::int32_t ecode = 0;
 };
 
-void LockedVector(benchmark::State& state) {
+void SwapDrain(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   std::mutex mutex;
+  std::mutex owners_mutex;
+  std::unordered_map<int, int> owners{{1, 1}};
   std::vector<PlainRecord> waiting;
   std::vector<PlainRecord> batch;
+  std::vector<PlainRecord> pool;
   int handled = 0;
   std::function<void(const PlainRecord&)> receiver = [&handled](const PlainRecord&) { ++handled; };
   for (auto _ : state) {
+    state.PauseTiming();
     handled = 0;
     std::vector<std::thread> producers;
     for (int t = 0; t < kThreads; ++t) {
@@ -149,7 +166,7 @@ void LockedVector(benchmark::State& state) {
               r = {.kind = 3, .a = kUrl, .b = "", .status = 3, .cbyte = i, .tbytes = kPerThread};
               break;
             default:
-              r = {.kind = 1, .a = std::to_string(t), .b = kParams};
+              r = {.kind = 1, .owner = 1, .a = std::to_string(t), .b = kParams};
               break;
           }
           std::lock_guard lock(mutex);
@@ -157,31 +174,50 @@ void LockedVector(benchmark::State& state) {
         }
       });
     }
-    while (handled < kRecords) {
-      {
-        std::lock_guard lock(mutex);
-        waiting.swap(batch);
-      }
-      for (const PlainRecord& r : batch) receiver(r);
-      batch.clear();
-    }
     for (auto& p : producers) p.join();
+    state.ResumeTiming();
+    {
+      std::lock_guard lock(mutex);
+      waiting.swap(batch);
+    }
+    for (const PlainRecord& r : batch) {
+      if (r.kind == 1) {
+        std::lock_guard lock(owners_mutex);
+        if (!owners.contains(r.owner)) continue;
+      }
+      receiver(r);
+    }
+    for (PlainRecord& r : batch) {
+      r.a.clear();
+      r.b.clear();
+    }
+    {
+      std::lock_guard lock(mutex);
+      for (PlainRecord& r : batch) pool.push_back(std::move(r));
+    }
+    batch.clear();
+    state.PauseTiming();
+    pool.clear();
+    state.ResumeTiming();
   }
+  if (handled != kRecords) state.SkipWithError("the baseline did not hand out every record");
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// Each queue case runs right beside its baseline, several times over: the machine's load drifts, and
-// the ratio should compare like with like.
+// Each queue case runs right beside its baseline: the machine's load drifts, and the ratio should compare
+// like with like.
 void RegisterCases() {
   for (int kind = 0; kind < 4; ++kind) {
-    benchmark::RegisterBenchmark("HostQueue", HostQueue)
+    benchmark::RegisterBenchmark("HostQueueDrain", HostQueueDrain)
         ->Arg(kind)
-        ->Repetitions(5)
+        ->Iterations(10)
+        ->Repetitions(kRepetitions)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LockedVector", LockedVector)
+    benchmark::RegisterBenchmark("SwapDrain", SwapDrain)
         ->Arg(kind)
-        ->Repetitions(5)
+        ->Iterations(10)
+        ->Repetitions(kRepetitions)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
@@ -197,14 +233,18 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   for (int kind = 0; kind < 4; ++kind) {
-    const std::string q = "HostQueue/" + std::to_string(kind);
-    const std::string l = "LockedVector/" + std::to_string(kind);
+    const std::string q = "HostQueueDrain/" + std::to_string(kind);
+    const std::string l = "SwapDrain/" + std::to_string(kind);
     const std::optional<double> queue = reporter.Best(q);
-    const std::optional<double> locked = reporter.Best(l);
-    if (!queue || !locked || *locked <= 0) continue;
-    std::printf("ns/record %s: queue %.1f, locked vector %.1f\n", kKindNames[kind], *queue * 1e9 / kRecords,
-                *locked * 1e9 / kRecords);
-    reporter.PrintRatio(kKindNames[kind], q, l);
+    const std::optional<double> swap = reporter.Best(l);
+    if (!queue || !swap || *swap <= 0) continue;
+    std::printf("ns/record %s: queue %.1f, swap %.1f\n", kKindNames[kind], *queue * 1e9 / kRecords,
+                *swap * 1e9 / kRecords);
+    const std::optional<double> qs = reporter.Spread(q);
+    const std::optional<double> ls = reporter.Spread(l);
+    if (qs && ls)
+      std::printf("spread %s: queue %.1f%%, swap %.1f%%\n", kKindNames[kind], *qs * 100, *ls * 100);
+    reporter.PrintRatio(std::string("host_queue_") + kKindNames[kind], q, l);
   }
   return 0;
 }

@@ -21,6 +21,7 @@ class BestTimeReporter : public benchmark::ConsoleReporter {
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      all_[name].push_back(seconds);
       auto [it, added] = best_.emplace(std::move(name), seconds);
       if (!added && seconds < it->second) it->second = seconds;
     }
@@ -35,6 +36,19 @@ class BestTimeReporter : public benchmark::ConsoleReporter {
     return it->second;
   }
 
+  // How far the repetitions of `name` lie apart: (slowest - fastest) / fastest; nothing without two runs.
+  std::optional<double> Spread(const std::string& name) const {
+    const auto it = all_.find(name);
+    if (it == all_.end() || it->second.size() < 2) return std::nullopt;
+    double lo = it->second.front(), hi = it->second.front();
+    for (double t : it->second) {
+      lo = t < lo ? t : lo;
+      hi = t > hi ? t : hi;
+    }
+    if (lo <= 0) return std::nullopt;
+    return (hi - lo) / lo;
+  }
+
   // Prints "ratio <label>: <measured / baseline>", two decimals; prints nothing unless both completed
   // and the baseline took time.
   void PrintRatio(const std::string& label, const std::string& measured, const std::string& baseline) const {
@@ -46,6 +60,7 @@ class BestTimeReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> best_;
+  std::map<std::string, std::vector<double>> all_;
 };
 
 }  // namespace bench_support
