@@ -2,6 +2,7 @@
 
 #include "extensions/Coroutine_Runner.h"
 #include "extensions/DOTweenWatcher.h"
+#include "extensions/GameObjectAudioPlayer.h"
 #include "extensions/UIButtonExtension.h"
 #include "platform/engine/component_registry.h"
 
@@ -12,6 +13,7 @@ void RegisterExtensionTypes() {
   engine::ComponentRegistry::Register<UIButtonExtension>("UIButtonExtension");
   engine::ComponentRegistry::Register<Coroutine_Runner>("Coroutine_Runner");
   engine::ComponentRegistry::Register<DOTweenWatcher>("DOTweenWatcher");
+  engine::ComponentRegistry::Register<GameObjectAudioPlayer>("GameObjectAudioPlayer");
 }
 
 }  // namespace NV::Third::Extension
