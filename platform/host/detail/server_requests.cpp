@@ -107,7 +107,8 @@ bool ServerRequests::HandlesFetch(std::string_view message) {
 std::string ServerRequests::Fetch(const std::string& paramStr) {
   const json params = json::parse(paramStr, nullptr, false);
   if (!params.is_array() || params.size() < 5 || !params[0].is_string())
-    return FetchReply(kServerErrorBadRequest, "", "the parameters are not [url, signed, option, header, method]");
+    return FetchReply(kServerErrorBadRequest, "",
+                      "the parameters are not [url, signed, option, header, method]");
   const std::string url = params[0].get<std::string>();
   const std::string base = baseUrl();
   if (base.empty()) return FetchReply(kServerErrorNoServer, "", "no content server is set");
@@ -163,7 +164,8 @@ std::string ServerRequests::Fetch(const std::string& paramStr) {
     return FetchReply(kServerErrorUnreachable, "", "cannot reach the server: " + why);
   }
   if (status >= 300)
-    return FetchReply(static_cast<std::int32_t>(status), "", "the server answered HTTP " + std::to_string(status));
+    return FetchReply(static_cast<std::int32_t>(status), "",
+                      "the server answered HTTP " + std::to_string(status));
   return FetchReply(0, received.body, "");
 }
 
