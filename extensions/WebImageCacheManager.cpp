@@ -66,7 +66,7 @@ WebTextureInfo* WebImageCacheManager::get_image_info_by_url(const std::string& u
   if (url.empty()) return nullptr;
   if (const auto it = all_images_info.find(url); it != all_images_info.end()) return it->second.get();
   if (!created) return nullptr;
-  auto record = std::make_unique<WebTextureInfo>(url, get_cached_file_name(url));
+  auto record = std::make_shared<WebTextureInfo>(url, get_cached_file_name(url));
   WebTextureInfo* raw = record.get();
   all_images_info.emplace(url, std::move(record));
   return raw;
@@ -137,9 +137,11 @@ engine::Routine Fetch(std::string url, Fetched& out) {
 }  // namespace
 
 engine::Routine WebImageCacheManager::Download(std::string url, std::uint64_t generation) {
-  const auto current = [&]() -> WebTextureInfo* {
-    WebTextureInfo* record = get_image_info_by_url(url, false);
-    return record && record->generation == generation ? record : nullptr;
+  // Held, not borrowed: a callback may release the record or destroy the manager while it is told.
+  const auto current = [&]() -> std::shared_ptr<WebTextureInfo> {
+    const auto it = all_images_info.find(url);
+    if (it == all_images_info.end() || it->second->generation != generation) return nullptr;
+    return it->second;
   };
   const std::string filePath = get_cached_file_name(url);
   std::error_code ec;
@@ -149,7 +151,7 @@ engine::Routine WebImageCacheManager::Download(std::string url, std::uint64_t ge
     NVLog::Print("网络取图 本地加载:" + url);
     co_await Fetch("file://" + filePath, fetched);
   }
-  WebTextureInfo* record = current();
+  std::shared_ptr<WebTextureInfo> record = current();
   if (!record) co_return;
   std::string decodeError;
   if (fromDisk && !(fetched.ok && record->texture->LoadImage(fetched.bytes, false, &decodeError))) {
@@ -246,7 +248,7 @@ void WebImageCacheManager::Clean() {
       continue;
     }
     NVLog::Print("网络取图 清理textureinfo " + it->first);
-    std::unique_ptr<WebTextureInfo> record = std::move(it->second);
+    std::shared_ptr<WebTextureInfo> record = std::move(it->second);
     it = all_images_info.erase(it);
     record->destroy();
   }
@@ -256,7 +258,7 @@ void WebImageCacheManager::Clean() {
 
 void WebImageCacheManager::OnDestroy() {
   // Handles refer to other objects' components; release them before the records go.
-  std::map<std::string, std::unique_ptr<WebTextureInfo>> records = std::move(all_images_info);
+  std::map<std::string, std::shared_ptr<WebTextureInfo>> records = std::move(all_images_info);
   all_images_info.clear();
   for (auto& [_, record] : records) record->destroy();
   if (instance_.get() == this) instance_.reset();

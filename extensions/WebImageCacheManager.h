@@ -37,7 +37,8 @@ class WebImageCacheManager : public engine::MonoBehaviour {
   // The live manager only; never makes one.
   static WebImageCacheManager* existing_instance();
 
-  std::map<std::string, std::unique_ptr<WebTextureInfo>> all_images_info;
+  // Shared so that a download's routine keeps its record alive while callbacks run.
+  std::map<std::string, std::shared_ptr<WebTextureInfo>> all_images_info;
   std::map<int, std::string> request_record_cache;
   bool dirty = false;
   float delay_time = 0.0f;

@@ -206,6 +206,25 @@ TEST_F(WebImageCacheTest, AnObjectThatAsksForAnotherUrlLeavesTheFirst) {
   EXPECT_TRUE(manager().is_object_request_url(a, second, false));
 }
 
+TEST_F(WebImageCacheTest, ACallbackThatDestroysTheCacheEndsTheHandOutCleanly) {
+  const std::string url = server_->Url("/a.png");
+  engine::GameObject* a = Make<engine::RawImage>("A");
+  engine::GameObject* b = Make<engine::RawImage>("B");
+  int calls = 0;
+  const auto destroyAll = [&](bool, std::shared_ptr<engine::Texture2D>, const std::string&,
+                              const std::string&) {
+    ++calls;
+    engine::Object::DestroyImmediate(root_.get());
+  };
+  GameObjectTextureExtension::load_texture(a, url, nullptr, destroyAll);
+  GameObjectTextureExtension::load_texture(b, url, nullptr, destroyAll);
+  ASSERT_TRUE(Until([&] { return calls > 0; }));
+  StepFrames(3);
+  EXPECT_EQ(calls, 1);  // the second target went with the cache
+  EXPECT_EQ(WebImageCacheManager::existing_instance(), nullptr);
+  EXPECT_EQ(b->GetComponent<engine::RawImage>()->texture(), nullptr);
+}
+
 TEST_F(WebImageCacheTest, WithoutAppRootNothingHappens) {
   engine::Object::DestroyImmediate(root_.get());
   Heard h;
