@@ -12,6 +12,7 @@
 #include "lobby/GameObjectUtilScriptCalls.h"
 #include "lobby/LobbyScriptCalls.h"
 #include "lobby/LobbyTypes.h"
+#include "lobby/MediaScriptCalls.h"
 #include "platform/engine/log.h"
 #include "platform/skeleton/skeleton_types.h"
 
@@ -33,6 +34,7 @@ void InstallLobby() {
   OfferAnimationScriptCalls();
   OfferGameObjectUtilScriptCalls();
   OfferLobbyScriptServices();
+  OfferMediaScriptCalls();
 }
 
 }  // namespace NV::GameLobby

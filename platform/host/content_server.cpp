@@ -125,7 +125,7 @@ struct ContentServer::Impl {
   // (not one that merely starts with it, such as a longer port number).
   void RebaseAddresses(std::string& text) const {
     const std::string& from = options.content_base_url;
-    const std::string to = "http://127.0.0.1:" + std::to_string(served_port.load());
+    const std::string to = Scheme() + "://127.0.0.1:" + std::to_string(served_port.load());
     if (from.empty() || from == to) return;
     for (std::size_t at = text.find(from); at != std::string::npos;) {
       const std::size_t end = at + from.size();
@@ -137,6 +137,8 @@ struct ContentServer::Impl {
       at = text.find(from, at + to.size());
     }
   }
+
+  std::string Scheme() const { return options.tls_cert_file.empty() ? "http" : "https"; }
 
   // Binds `wanted` (0: any free port); the bound port, or 0. A refused port is logged only when asked.
   int Bind(httplib::Server& server, int wanted, bool log_refusal) const {
@@ -177,7 +179,19 @@ bool ContentServer::StartOn(int wanted, bool fallback_to_any) {
     engine::Debug::LogError("[ContentServer] cannot open the folder: " + impl_->options.folder.string());
     return false;
   }
-  auto server = std::make_unique<httplib::Server>();
+  const ContentServerOptions& o = impl_->options;
+  std::unique_ptr<httplib::Server> server;
+  if (!o.tls_cert_file.empty() || !o.tls_key_file.empty()) {
+    auto tls = std::make_unique<httplib::SSLServer>(o.tls_cert_file.c_str(), o.tls_key_file.c_str());
+    if (!tls->is_valid()) {
+      engine::Debug::LogError("[ContentServer] cannot load the TLS certificate or key: " +
+                              o.tls_cert_file.string());
+      return false;
+    }
+    server = std::move(tls);
+  } else {
+    server = std::make_unique<httplib::Server>();
+  }
   server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   // One request per connection: an idle kept-alive connection would hold one of the server's threads,
   // and the server's stop, for its whole keep-alive time.
@@ -240,7 +254,7 @@ int ContentServer::port() const {
 
 std::string ContentServer::baseUrl() const {
   const int p = port();
-  return p == 0 ? std::string() : "http://127.0.0.1:" + std::to_string(p);
+  return p == 0 ? std::string() : impl_->Scheme() + "://127.0.0.1:" + std::to_string(p);
 }
 
 std::string ContentServer::Url(std::string_view path) const {

@@ -37,6 +37,10 @@ struct ContentServerOptions {
   // A slow network: files (not the API's answers) go out at most this many bytes a second on each
   // connection, in small pieces; 0: as fast as the connection takes them.
   std::int64_t max_bytes_per_second = 0;
+  // HTTPS instead of HTTP: the server's certificate (chain) and private key as PEM files; both empty for
+  // plain HTTP. `Start` fails with an error line when they cannot be loaded.
+  std::filesystem::path tls_cert_file{};
+  std::filesystem::path tls_key_file{};
 };
 
 // One request as it arrived.
@@ -67,7 +71,8 @@ class ContentServer {
 
   // The bound port; 0 while stopped.
   int port() const;
-  // "http://127.0.0.1:<port>", and that + `path` ("/towns/a.json"); "" while stopped.
+  // "http://127.0.0.1:<port>" ("https://" with TLS), and that + `path` ("/towns/a.json"); "" while
+  // stopped.
   std::string baseUrl() const;
   std::string Url(std::string_view path) const;
 

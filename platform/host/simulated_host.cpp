@@ -227,6 +227,12 @@ std::optional<Reply> SimulatedHost::Serve(const HostCall& call) {
     }
     return Reply{};
   }
+  if (detail::ServerRequests::HandlesFetch(call.message)) {
+    if (!call.blockID.empty())
+      RunOnHostThread([this, call] { DeliverBlockReply(call.blockID, server_->Fetch(call.paramStr)); },
+                      kServerLane);
+    return Reply{};
+  }
   return std::nullopt;
 }
 

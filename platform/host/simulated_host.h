@@ -15,7 +15,8 @@
 // - file operations ("move_file_to", "create_folder", "get_file_md5", "is_have_file_in_android_assets",
 //   "file_in_android_assets_md5") confined to the app's folders;
 // - server requests ("get_api", "post_api") forwarded over HTTP to the content server's base URL, the
-//   reply envelope delivered through the call's block from a host thread (lane 1).
+//   reply envelope delivered through the call's block from a host thread (lane 1); form requests
+//   ("fetch_api_with_url_sohm") to URLs on the content server the same way.
 //
 // Threads: `on_message`, `application_report_log` and `register_listener` are the lobby's calls (main
 // thread). Everything else may be called from any thread unless its comment says otherwise.

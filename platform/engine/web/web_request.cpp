@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/web/detail/curl_worker.h"
 #include "platform/engine/web/detail/transfer.h"
+#include "platform/engine/web/web_settings.h"
 
 namespace engine {
 namespace {
@@ -129,6 +130,9 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
       t->headers.emplace_back("Content-Type", upload_->contentType);
   }
   t->redirect_limit = redirectLimit;
+  const WebSettings web = GetWebSettings();
+  t->ca_file = web.ca_file;
+  t->max_body_bytes = maxDownloadBytes > 0 ? maxDownloadBytes : web.max_body_bytes;
   t->download = download_;
   t->certificate = certificate_;
   t->operation = operation_;

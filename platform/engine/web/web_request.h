@@ -16,7 +16,8 @@
 // `responseCode` holds it) or DataProcessingError (the download handler could not take the body).
 // `error` is empty on success and says what went wrong otherwise.
 //
-// Certificates are validated normally (see certificate_handler.h). Redirects are followed up to
+// Certificates are validated normally (see certificate_handler.h), against the roots of `WebSettings`
+// (web_settings.h), which also caps body sizes. Redirects are followed up to
 // `redirectLimit`, only to http and https. `timeout` is measured on the engine's real-time clock from
 // SendWebRequest and checked by the main thread at each frame, which then aborts the transfer.
 #include <atomic>
@@ -97,7 +98,10 @@ class WebRequest final : public std::enable_shared_from_this<WebRequest> {
   void set_certificateHandler(std::shared_ptr<CertificateHandler> handler);
   // Seconds; 0 waits for ever. Read when the request is sent.
   int timeout = 0;
+  // Redirects followed; 0 follows none (a 3xx answer then ends the request with its own status).
   int redirectLimit = 32;
+  // Cap on the response body in bytes; 0 takes `WebSettings::max_body_bytes`. Read when sent.
+  std::uint64_t maxDownloadBytes = 0;
 
   // Starts the transfer. Once only: a second call logs an error and returns the same operation.
   std::shared_ptr<WebRequestAsyncOperation> SendWebRequest();

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +61,31 @@ std::string Query(CURL* easy, const json& params) {
   return query;
 }
 
+std::string FetchReply(std::int32_t code, const std::string& data, const std::string& message) {
+  return json{{"code", code}, {"data", data}, {"message", message}}.dump();
+}
+
+// A form value: texts as they are, numbers and booleans as JSON writes them; anything else is left out.
+std::optional<std::string> FormValue(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number() || value.is_boolean()) return value.dump();
+  return std::nullopt;
+}
+
+std::string Form(CURL* easy, const json& signedParams, const json& option) {
+  std::string form;
+  for (const json* part : {&signedParams, &option}) {
+    if (!part->is_object()) continue;
+    for (const auto& [name, value] : part->items()) {
+      const std::optional<std::string> text = FormValue(value);
+      if (!text) continue;
+      if (!form.empty()) form += '&';
+      form += Escape(easy, name) + "=" + Escape(easy, *text);
+    }
+  }
+  return form;
+}
+
 }  // namespace
 
 ServerRequests::ServerRequests(double timeout_seconds) : timeout_seconds_(timeout_seconds) {
@@ -72,6 +98,75 @@ ServerRequests::~ServerRequests() {
 
 bool ServerRequests::Handles(std::string_view message) {
   return message == "get_api" || message == "post_api";
+}
+
+bool ServerRequests::HandlesFetch(std::string_view message) {
+  return message == "fetch_api_with_url_sohm";
+}
+
+std::string ServerRequests::Fetch(const std::string& paramStr) {
+  const json params = json::parse(paramStr, nullptr, false);
+  if (!params.is_array() || params.size() < 5 || !params[0].is_string())
+    return FetchReply(kServerErrorBadRequest, "",
+                      "the parameters are not [url, signed, option, header, method]");
+  const std::string url = params[0].get<std::string>();
+  const std::string base = baseUrl();
+  if (base.empty()) return FetchReply(kServerErrorNoServer, "", "no content server is set");
+  if (url.rfind(base + "/", 0) != 0)
+    return FetchReply(kServerErrorBadRequest, "", "this host reaches only its content server");
+  if (stopping_.load()) return FetchReply(kServerErrorUnreachable, "", "the host is shutting down");
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+  if (!easy) return FetchReply(kServerErrorUnreachable, "", "cannot make a request");
+  CURL* e = easy.get();
+  const std::string form = Form(e, params[1], params[2]);
+  const bool get = params[4].is_string() && params[4].get<std::string>() == "GET";
+  std::string target = url;
+  if (get && !form.empty()) target += (target.find('?') == std::string::npos ? "?" : "&") + form;
+  curl_slist* headers = nullptr;
+  bool has_content_type = false;
+  if (params[3].is_object()) {
+    for (const auto& [name, value] : params[3].items()) {
+      if (!value.is_string() || name.find_first_of(":\r\n") != std::string::npos ||
+          value.get<std::string>().find_first_of("\r\n") != std::string::npos)
+        continue;
+      has_content_type = has_content_type || name == "Content-Type";
+      headers = curl_slist_append(headers, (name + ": " + value.get<std::string>()).c_str());
+    }
+  }
+  if (!get) {
+    if (!has_content_type)
+      headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, form.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
+  Received received;
+  curl_easy_setopt(e, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds_ * 1000));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Abort);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &stopping_);
+  const CURLcode code = curl_easy_perform(e);
+  curl_slist_free_all(headers);
+  long status = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK) {
+    const std::string why = received.tooLarge ? "the answer is too large" : curl_easy_strerror(code);
+    engine::Debug::LogWarning("[SimulatedHost] fetch failed: " + url + ": " + why);
+    return FetchReply(kServerErrorUnreachable, "", "cannot reach the server: " + why);
+  }
+  if (status >= 300)
+    return FetchReply(static_cast<std::int32_t>(status), "",
+                      "the server answered HTTP " + std::to_string(status));
+  return FetchReply(0, received.body, "");
 }
 
 void ServerRequests::SetBaseUrl(std::string url) {

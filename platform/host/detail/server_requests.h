@@ -7,7 +7,14 @@
 // With cachePolicy 1 a failed request is answered with the last successful envelope of the same request,
 // when there is one. `verify` asks for nothing more of this host. Internal to the host.
 //
-// Threads: every member may be called from any thread; `Forward` blocks for the transfer.
+// "fetch_api_with_url_sohm" [url, signed, option, header, method] is a form request to an absolute URL:
+// the members of signed then option as a percent-encoded form (a POST body, or the query of a "GET"), the
+// header object's members as the only extra headers, no redirect followed. It answers
+//   {"code":0,"data":<the body as text>,"message":""}
+//   {"code":<HTTP status or host error>,"data":"","message":<text>}
+// This host reaches only its own content server: another URL is refused as a bad request.
+//
+// Threads: every member may be called from any thread; `Forward` and `Fetch` block for the transfer.
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -24,6 +31,7 @@ class ServerRequests {
   ServerRequests& operator=(const ServerRequests&) = delete;
 
   static bool Handles(std::string_view message);
+  static bool HandlesFetch(std::string_view message);
 
   // "http://127.0.0.1:<port>" (a trailing "/" is dropped); "" for none.
   void SetBaseUrl(std::string url);
@@ -31,6 +39,8 @@ class ServerRequests {
 
   // Performs the request of `message` with the call's parameter text and answers the envelope text.
   std::string Forward(const std::string& message, const std::string& paramStr);
+  // Performs a "fetch_api_with_url_sohm" call and answers its reply object's text.
+  std::string Fetch(const std::string& paramStr);
   // Ends transfers in flight, which answer as unreachable; later requests fail at once.
   void Stop() { stopping_.store(true); }
 

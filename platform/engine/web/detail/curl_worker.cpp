@@ -121,6 +121,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+std::string BodyTooLarge(std::uint64_t cap) {
+  return "The body is larger than the limit of " + std::to_string(cap) + " bytes";
+}
+
 bool BeginBody(Active& a) {
   if (a.begun) return !a.handler_failed;
   a.begun = true;
@@ -128,6 +132,12 @@ bool BeginBody(Active& a) {
   curl_easy_getinfo(a.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   const std::uint64_t expected = length > 0 ? static_cast<std::uint64_t>(length) : 0;
   a.transfer->expected.store(expected);
+  // An announced size over the cap ends the transfer before a byte is kept.
+  if (a.transfer->max_body_bytes > 0 && expected > a.transfer->max_body_bytes) {
+    a.handler_failed = true;
+    a.handler_error = BodyTooLarge(a.transfer->max_body_bytes);
+    return false;
+  }
   if (a.transfer->download && !Transfer::Begin(*a.transfer->download, expected, a.handler_error))
     a.handler_failed = true;
   return !a.handler_failed;
@@ -140,6 +150,11 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   if (t.cancel.load() || t.phase.load() != Transfer::Running) return 0;
   if (!CertificateAccepted(a)) return 0;
   if (!BeginBody(a)) return 0;
+  if (t.max_body_bytes > 0 && t.downloaded.load() + n > t.max_body_bytes) {
+    a.handler_failed = true;
+    a.handler_error = BodyTooLarge(t.max_body_bytes);
+    return 0;
+  }
   if (t.download &&
       !Transfer::Receive(*t.download, {reinterpret_cast<const std::uint8_t*>(data), n}, a.handler_error)) {
     a.handler_failed = true;
@@ -243,6 +258,14 @@ void CurlWorker::Impl::Add(std::shared_ptr<Transfer> t) {
   curl_easy_setopt(e, CURLOPT_XFERINFODATA, a.get());
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   if (a->https && tr.certificate) curl_easy_setopt(e, CURLOPT_CERTINFO, 1L);
+  // Chain and host checks are curl's defaults; they are set here all the same so that no build option
+  // or environment can leave a request unverified.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!tr.ca_file.empty()) {
+    curl_easy_setopt(e, CURLOPT_CAINFO, tr.ca_file.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
   if (tr.method == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (tr.method == "HEAD") {

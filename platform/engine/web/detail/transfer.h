@@ -30,6 +30,8 @@ struct Transfer {
   std::vector<std::uint8_t> body;
   bool has_body = false;
   int redirect_limit = 32;
+  std::string ca_file;
+  std::uint64_t max_body_bytes = 0;  // 0: no cap
   std::shared_ptr<DownloadHandler> download;
   std::shared_ptr<CertificateHandler> certificate;
   std::shared_ptr<AsyncOperation> operation;

@@ -1,0 +1,63 @@
+#include "extensions/detail/media_url.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+
+namespace NV::Third::Extension::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// True when `path` is `root` or below it, both canonical.
+bool Below(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator of the root
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ConfinedAppFile(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::error_code ec;
+  // Links and ".." are resolved first, so neither can lead out of a folder that the text names.
+  const fs::path file = fs::weakly_canonical(fs::path(std::string(path)), ec);
+  if (ec || !file.is_absolute()) return std::nullopt;
+  for (const std::string* folder :
+       {&engine::Application::persistentDataPath(), &engine::Application::streamingAssetsPath(),
+        &engine::Application::temporaryCachePath()}) {
+    if (folder->empty()) continue;
+    const fs::path root = fs::weakly_canonical(fs::path(*folder), ec);
+    if (!ec && Below(file, root) && file != root) return file.string();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckedMediaUrl(std::string_view url, std::string_view what) {
+  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) return std::string(url);
+  if (StartsWithNoCase(url, "file://")) {
+    if (std::optional<std::string> file = ConfinedAppFile(url.substr(7))) return "file://" + *file;
+    engine::Debug::LogError(std::string(what) +
+                            ": refused a file outside the app's folders: " + std::string(url));
+    return std::nullopt;
+  }
+  engine::Debug::LogError(std::string(what) +
+                          ": refused a URL that is not http, https or file: " + std::string(url));
+  return std::nullopt;
+}
+
+}  // namespace NV::Third::Extension::detail
