@@ -89,6 +89,9 @@ void NativeMessageDistributer::RecyleMessage(std::unique_ptr<NativeMessage> msg)
 
 void NativeMessageDistributer::AddBlockWithParam(std::shared_ptr<NativeCommunicaterBlock> block,
                                                  const std::string& paramstr) {
+  // The note names the block, never the reply: replies carry signed parameters and server answers.
+  const bool off_main = !isMainThread();
+  const std::string block_id = off_main && block ? block->block_id : std::string();
   {
     std::lock_guard lock(mutex_);
     if (cancel.load()) return;
@@ -98,8 +101,8 @@ void NativeMessageDistributer::AddBlockWithParam(std::shared_ptr<NativeCommunica
     waittingList.push_back(std::move(record));
   }
   // The host calls from its own threads by design; such a delivery is queued like any other. Noted once.
-  if (!isMainThread() && !noted_off_main_[kOffMainBlock].exchange(true))
-    engine::Debug::Log("非主线程异常 Block:" + paramstr);
+  if (off_main && !noted_off_main_[kOffMainBlock].exchange(true))
+    engine::Debug::Log("非主线程异常 Block:" + block_id);
 }
 
 void NativeMessageDistributer::AddNormalNotification(const std::string& messageName,

@@ -172,7 +172,9 @@ TEST_F(NativeMessageQueueTest, HostThreadDeliveriesAreQueuedWithoutErrors) {
   EXPECT_EQ(host().failures(), 0);
   EXPECT_EQ(log.Count("非主线程异常 url:http://x/f state:4"), 1);
   EXPECT_EQ(log.Count("非主线程异常 messageName:noti_user_info_update"), 1);
-  EXPECT_EQ(log.Count("非主线程异常 Block:r1"), 1);
+  // The block is named, its reply never.
+  EXPECT_EQ(log.Count("非主线程异常 Block:" + id1), 1);
+  EXPECT_EQ(log.Count("r1"), 0);
   EXPECT_EQ(log.Count("非主线程异常"), 3);
   for (const auto& line : log.lines()) {
     if (line.text.find("非主线程异常") != std::string::npos) {
