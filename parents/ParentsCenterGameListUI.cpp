@@ -1,5 +1,6 @@
 #include "parents/ParentsCenterGameListUI.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "bridge/AppNativeCommunicatorExtension.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/ui/button.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/GameCache.h"
 #include "towns/GameInstaller.h"
@@ -62,6 +64,22 @@ void ParentsCenterGameListUI::OnDestroy() {
   UGUIPanel::OnDestroy();
 }
 
+// The rows stand one under the other from the top of the list's content, which grows to hold them (the
+// engine has no layout groups).
+void ParentsCenterGameListUI::StackRow(engine::GameObject* row, int above, engine::GameObject* content) {
+  auto* rect = dynamic_cast<engine::RectTransform*>(row->transform());
+  if (rect == nullptr) return;
+  const float height = rect->sizeDelta().y;
+  rect->set_anchorMin({0.5f, 1.0f});
+  rect->set_anchorMax({0.5f, 1.0f});
+  rect->set_pivot({0.5f, 1.0f});
+  rect->set_anchoredPosition({0.0f, -height * static_cast<float>(above)});
+  if (auto* list = content ? dynamic_cast<engine::RectTransform*>(content->transform()) : nullptr) {
+    const engine::Vector2 size = list->sizeDelta();
+    list->set_sizeDelta({size.x, std::max(size.y, height * static_cast<float>(above + 1))});
+  }
+}
+
 void ParentsCenterGameListUI::InitGameItem() {
   engine::GameObject* content = m_ItemContent.get();
   const TownListDataSource::Items& items = TownListDataSource::Instance().TownItems();
@@ -78,6 +96,7 @@ void ParentsCenterGameListUI::InitGameItem() {
     engine::GameObject* row = engine::Instantiate(*prefab, content ? content->transform() : transform());
     if (row == nullptr) continue;
     row->SetActive(true);
+    StackRow(row, made, content);
     auto made_row = std::make_shared<ParentsGameListItem>(row, item->index, item->game_code,
                                                           item->game_resource_url, this);
     parentsGameList[item->game_code] = made_row;

@@ -68,6 +68,7 @@ class ParentsCenterGameListUI : public RLFramework::UGUIPanel, public DownloadMa
 
  private:
   void InitGameItem();
+  static void StackRow(engine::GameObject* row, int above, engine::GameObject* content);
   void OnClickHome();
   void OnNotifyUserInfoUpdate(const std::string& name, const nlohmann::json& params);
   void ShowConnectionToast();
