@@ -1,8 +1,9 @@
 #pragma once
 // The parents' area panels over the simulated host, the way start-up wires them: the packaged settings,
-// the UI root, the lobby's and the parents' area's types, and the gate front's event names. The host's
-// server time is fixed, the app timers tick as the launcher ticks them (the device clock differs from it on
-// purpose), and the engine log is captured.
+// the UI root and the catalogue, host notifications posted to the notification center, the lobby's and the
+// parents' area's types, and the gate front's event names. The host's server time is fixed, the app timers
+// tick as the launcher ticks them (the device clock differs from it on purpose), and the engine log is
+// captured.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "bridge/AppNativeCommunicator.h"
 #include "bridge/AppNativeSlots.h"
 #include "extensions/AppTimerManager.h"
+#include "lobby/BridgeSlots.h"
 #include "parents/ParentCenterUI.h"
 #include "parents/ParentsTypes.h"
 #include "parents/SharedParentsVerifyUI.h"
@@ -21,6 +23,7 @@
 #include "platform/host/responder.h"
 #include "tests/common/log_capture.h"
 #include "tests/lobby/lobby_ui_fixture.h"
+#include "towns/ClientAssetsManager.h"
 
 namespace parents_ui_testing {
 
@@ -43,6 +46,10 @@ class ParentsUITest : public lobby_ui_testing::LobbyUITest {
   void SetUp() override {
     log.emplace();
     LobbyUITest::SetUp();
+    // The catalogue as start-up makes it (it builds the UI root again), before any panel opens.
+    NV::GameLobby::ClientAssetsManager::Instance().ForInitSingleton();
+    NV::GameLobby::ConnectBridgeSlots();
+    Step();
     // The launcher's tick of the app timers (the gate's pass delay is one).
     engine::Engine::Get().AddHook(engine::FramePhase::Update, [] {
       NV::Third::Extension::AppTimerManager::shared_instance().normalUpdate();
