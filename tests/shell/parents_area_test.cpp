@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "parents/SharedParentsVerifyUI.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
@@ -44,6 +46,7 @@ using NV::GameLobby::ParentsCenterGameListUI;
 using NV::GameLobby::ParentsGameListItem;
 using NV::GameLobby::SharedParentsVerifyUI;
 using NV::GameLobby::TownListDataSource;
+using shell_testing::LobbyUI;
 
 const fs::path kContent = LOBBY_CONTENT_DIR;
 const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
@@ -342,3 +345,37 @@ TEST_F(ParentsAreaTest, ASizeCountComesBackToNothingOnceItsRowWasResetOrClosed) 
 }
 
 }  // namespace
+
+// The three screens as a parent sees them, written for a look (the folder is printed): the gate with two
+// digits entered, the center, and the list with an installed town's delete confirmation open.
+TEST_F(ParentsAreaTest, TheGateTheCenterAndTheListAsAParentSeesThem) {
+  const fs::path dir = fs::path(LOBBY_CONTENT_DIR).parent_path() / "art_screens";
+  fs::create_directories(dir);
+  engine::UiRenderer renderer;
+  auto shoot = [&](const std::string& name) {
+    ASSERT_TRUE(renderer.SaveScreenshot((dir / (name + ".png")).string()));
+    std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
+  };
+  Deliver(kTown);
+  StartAtTheLobby();
+  LobbyUI* lobby = OnBase<LobbyUI>().at(0);
+  lobby->OnClickParents();
+  Run(0.4);
+  engine::GameObject* gate = SharedParentsVerifyUI::Instance().canvas();
+  ASSERT_NE(gate, nullptr);
+  TapObject(Below(gate, "1"));
+  TapObject(Below(gate, "9"));
+  shoot("parents_gate");
+  TapObject(Below(gate, "8"));
+  TapObject(Below(gate, "0"));
+  Run(0.5);
+  ASSERT_EQ(OnBase<ParentCenterUI>().size(), 1u);
+  shoot("parents_center");
+  TapObject(Below(OnBase<ParentCenterUI>()[0]->gameObject(), "BtnGame"));
+  ParentsCenterGameListUI* list = OnBase<ParentsCenterGameListUI>().at(0);
+  ParentsGameListItem* row = list->Row(kTown);
+  ASSERT_TRUE(Settle([&] { return !row->SizeText().empty(); }));
+  TapObject(Below(row->StateObject(EGameListItemState::dowloaded), "BtnDelete"));
+  Run(0.3);
+  shoot("parents_town_list");
+}
