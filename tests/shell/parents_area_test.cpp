@@ -344,8 +344,6 @@ TEST_F(ParentsAreaTest, ASizeCountComesBackToNothingOnceItsRowWasResetOrClosed) 
   SUCCEED();
 }
 
-}  // namespace
-
 // The three screens as a parent sees them, written for a look (the folder is printed): the gate with two
 // digits entered, the center, and the list with an installed town's delete confirmation open.
 TEST_F(ParentsAreaTest, TheGateTheCenterAndTheListAsAParentSeesThem) {
@@ -379,3 +377,5 @@ TEST_F(ParentsAreaTest, TheGateTheCenterAndTheListAsAParentSeesThem) {
   Run(0.3);
   shoot("parents_town_list");
 }
+
+}  // namespace
