@@ -4,8 +4,8 @@
 #include "shell/GameLauncher.h"
 #include "shell/LobbyPartners.h"
 #include "shell/PlusVipHolder.h"
-#include "shell/detail/parents_partners.h"
 #include "shell/ShellTypes.h"
+#include "shell/detail/parents_partners.h"
 
 namespace NV::GameLobby {
 
