@@ -90,3 +90,6 @@ foreach(d IN LISTS _content_definitions)
   string(APPEND _deferred " \"${d}\"")
 endforeach()
 cmake_language(EVAL CODE "${_deferred})")
+# The parents' area's suite walks from the lobby screen to the installed-town list over the same content.
+string(REPLACE "_lobby_attach_content towns_tests" "_lobby_attach_content shell_tests" _deferred "${_deferred}")
+cmake_language(EVAL CODE "${_deferred} \"LOBBY_CONTENT_BASE_URL=\\\"${LOBBY_CONTENT_BASE_URL}\\\"\")")

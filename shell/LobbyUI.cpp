@@ -357,7 +357,7 @@ void LobbyUI::TownListMonoDidClickCell(TownListMono& /*mono*/, TownCell& cell) {
     LogGameAction("town_click_themebutton", code);
     return;
   }
-  if (item->IsGameHeadRequesting() || item->IsGameDownloading() || item->IsGameDownloadPostProcessing()) {
+  if (DownloadManager::Instance()->IsGameBusy(code)) {
     cell.UpdateUI();
     return;
   }

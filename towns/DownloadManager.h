@@ -106,6 +106,11 @@ class DownloadManager : public engine::MonoBehaviour {
   // The town's head task is queued, or its package task is queued and not yet downloading (and the town
   // is not post-processing).
   bool IsGameRequesting(const std::string& taskName) const;
+  // The town is busy: requesting, downloading or unpacking. The one test of the lobby's tap guard and the
+  // parents' town list alike, so a town being unpacked is never offered for another download or a delete.
+  bool IsGameBusy(const std::string& gameCode) const {
+    return IsGameRequesting(gameCode) || IsGameDownloading(gameCode) || IsGamePostProcessing(gameCode);
+  }
   bool HasDownloadTask() const { return !m_DownloadTaskList.empty(); }
   // Fails the first task as cancelled by the user when it has that name and is downloading.
   void CancelTask(const std::string& taskName);
