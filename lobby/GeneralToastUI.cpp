@@ -49,13 +49,12 @@ void GeneralToastUI::SetBtnCallBack(Action onClickOK, Action onClickClose) {
 }
 
 void GeneralToastUI::OnClickOK() {
+  // Every press sounds; only the first chooses.
+  SoundManager::Instance().PlaySound("town_home_click");
   if (_autoDismiss) {
-    if (!TakeFirstPress(m_OnOKCB)) return;
-    SoundManager::Instance().PlaySound("town_home_click");
+    TakeFirstPress(m_OnOKCB);
     Dismiss();
-  } else if (!FirstPressTaken()) {
-    SoundManager::Instance().PlaySound("town_home_click");
-    if (!m_OnOKCB) return;
+  } else if (!FirstPressTaken() && m_OnOKCB) {
     // A copy: the handler may close this toast.
     Action handler = m_OnOKCB;
     handler();
@@ -63,8 +62,8 @@ void GeneralToastUI::OnClickOK() {
 }
 
 void GeneralToastUI::OnClickClose() {
-  if (!TakeFirstPress(m_OnCloseCB)) return;
   SoundManager::Instance().PlaySound("town_home_tipclose");
+  TakeFirstPress(m_OnCloseCB);
   Dismiss();
 }
 

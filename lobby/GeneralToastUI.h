@@ -3,9 +3,9 @@
 // by an animation. It is opened through `ClientAssetsManager.OpenToastUI` (`GeneralToastUI::OpenToastUI`
 // here), which keeps one toast up at a time.
 //
-// Confirm with auto-dismiss, and close, are the toast's one press (see DismissPopupUI): the first of them
-// chooses the handler and plays the dismiss animation, later presses do nothing; when it stops the toast
-// closes and then the chosen handler runs. Confirm without auto-dismiss
+// Confirm with auto-dismiss, and close, each play their sound and the dismiss animation (once); only the
+// first of them chooses the handler (see DismissPopupUI); when the animation stops the toast closes and
+// then the chosen handler runs. Confirm without auto-dismiss
 // runs the confirm handler at once, on every press, and the toast stays. A toast whose template has no
 // dismiss animation closes at once where the animation would have played. Main thread only.
 #include <cstdint>
