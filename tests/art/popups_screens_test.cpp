@@ -40,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSamples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "samples";
+const fs::path kSamples = LOBBY_SAMPLES_DIR;
 
 class PopupScreensTest : public testing_support::EngineTest {
  protected:
