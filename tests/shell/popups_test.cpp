@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -85,9 +86,12 @@ class PopupsTest : public LobbyScreenTest {
     LobbyScreenTest::SetUp();
     NV::GameLobby::detail::InstallPopupsPartners();
     const fs::path folder = fs::path(engine::Application::streamingAssetsPath()) / "UI/DivertAlertUI";
-    for (const auto& [code, withClose] : {std::pair{"test_promo", true}, std::pair{"test_noclose", false}}) {
-      const fs::path file = folder / (std::string(code) + "_alert.prefab.json");
-      std::ofstream(file) << PromotionTemplate(std::string(code) + "_alert", withClose);
+    for (const auto& [name, withClose] :
+         {std::pair{"test_promo_alert", true}, std::pair{"test_noclose_alert", false},
+          std::pair{"test_ab_alert", true}, std::pair{"test_ab_alert_b", true},
+          std::pair{"test_ab_alert_subpackage_default", true}}) {
+      const fs::path file = folder / (std::string(name) + ".prefab.json");
+      std::ofstream(file) << PromotionTemplate(name, withClose);
       written_.push_back(file);
     }
     host().SetResponder("can_open_app", [this](host::SimulatedHost&, const host::HostCall& call) {
@@ -231,6 +235,32 @@ TEST_F(PopupsTest, APromotionPopUpThatCouldNotBeClosedClosesAtOnce) {
     Step();
     EXPECT_EQ(Top<LobbyUI>(), lobby);
     EXPECT_TRUE(log.Contains(row.logged));
+  }
+}
+
+TEST_F(PopupsTest, ThePromotionTemplateIsTheFirstFoundAndSubpackageOnesOnlyInSubpackageBuilds) {
+  struct Row {
+    const char* code;
+    const char* ab;
+    bool subpackage;
+    std::optional<std::string> found;
+  };
+  const std::vector<Row> rows = {
+      {"test_ab", "", false, "UI/DivertAlertUI/test_ab_alert"},
+      {"test_ab", "1", false, "UI/DivertAlertUI/test_ab_alert_b"},
+      {"test_ab", "", true, "UI/DivertAlertUI/test_ab_alert_subpackage_default"},
+      {"test_ab", "1", true, "UI/DivertAlertUI/test_ab_alert_subpackage_default"},
+      {"test_promo", "1", true, "UI/DivertAlertUI/test_promo_alert"},
+      {"promo_unknown", "1", true, std::nullopt},
+      {"../LobbyUI/LobbyUI", "", false, std::nullopt},
+      {"", "", false, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code) + " " + row.ab + (row.subpackage ? " subpackage" : ""));
+    auto item = Town("promo", TownItem::kPromotion);
+    item->game_code = row.code;
+    item->divert_res_ab = row.ab;
+    EXPECT_EQ(DivertAlertUI::FindTemplate(*item, row.subpackage), row.found);
   }
 }
 
