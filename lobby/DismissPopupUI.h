@@ -11,6 +11,7 @@
 // cannot go away. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "framework/UGUIPanel.h"
 #include "platform/engine/object.h"
