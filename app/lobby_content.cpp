@@ -3,7 +3,7 @@
 //   lobby-content --api scriptapi.dll --author field_author.dll --settings settings.json
 //                 --resources RESOURCES --content OUT --package OUT --history OUT --work SCRATCH
 //                 --base-url URL [--shared-art DIR] [--packaged CODE]... --town DIR ASSEMBLY
-//                 [--town DIR ASSEMBLY | --promotion DIR]...
+//                 [--town DIR ASSEMBLY | --promotion DIR]... [--family-apps DIR]
 //
 // A sample town is a folder with town.json, its art and one folder per package version:
 //
@@ -21,6 +21,10 @@
 // and alert/, the pop-up template and its art, packed into the app as UI/DivertAlertUI/. It has no
 // package. The list holds towns and promotion items in the order of the command line.
 //
+// The family apps (--family-apps) are a folder with apps.json {"apps": [{"app_id", "app_name", "scheme",
+// "apple_id", "icon": "<file>.png"}, ...]} and the icons' art recipes; the list reply names each icon by
+// its address on the content server.
+//
 // The files of --shared-art join every art bundle (the town button's skeleton and art, drawn once for
 // all towns); a town's own art folder may not hold a file of the same name.
 //
@@ -35,7 +39,9 @@
 // Out (base = --base-url):
 //   content/api/client/game/v1/list.json            the town list reply ("data" of the host's envelope)
 //   content/api/client/app/v1/get_app_version.json  the latest app version reply
-//   content/api/client/plus/v1/app/list.json        the family-app list reply (no apps)
+//   content/api/client/plus/v1/app/list.json        the family-app list reply (no apps without
+//                                                   --family-apps)
+//   content/family_apps/<icon>.png                  the family apps' icons
 //   content/cartoon/<md5>                           art bundles, named by their digest
 //   content/towns/<code>/sublist/<code>.json        the current head; the list holds its digest
 //   content/towns/<code>/zip/resfile.zip            the whole current package
@@ -379,7 +385,7 @@ class DocumentAuthor {
 // Towns
 
 struct Options {
-  fs::path api, author, settings, resources, content, package, history, work, shared_art;
+  fs::path api, author, settings, resources, content, package, history, work, shared_art, family_apps;
   std::string base_url;
   std::vector<std::string> packaged;
   std::vector<std::pair<fs::path, fs::path>> towns;  // folder, compiled assembly (empty: a promotion item)
@@ -698,7 +704,24 @@ void WriteContent(const Options& options, const std::vector<BuiltTown>& towns, c
   const std::string app_version = engine::Settings::GetString("host.environment.app_version").value_or("");
   WriteFile(c / "api/client/app/v1/get_app_version.json",
             Reply({{"latest_version", app_version}}).dump(2) + "\n");
-  WriteFile(c / "api/client/plus/v1/app/list.json", Reply({{"apps", json::array()}}).dump(2) + "\n");
+  json apps = json::array();
+  if (!options.family_apps.empty()) {
+    const fs::path staged = options.work / "family_apps";
+    StageRendered(options.family_apps, staged);
+    std::ifstream in(staged / "apps.json");
+    const json given = json::parse(in, nullptr, false);
+    if (!given.is_object() || !given.contains("apps") || !given["apps"].is_array())
+      Fail(options.family_apps.string() + "/apps.json: needs an \"apps\" array");
+    for (json app : given["apps"]) {
+      const std::string icon = app.value("icon", "");
+      if (!engine::IsSafeName(icon) || !fs::is_regular_file(staged / icon))
+        Fail(options.family_apps.string() + ": no icon \"" + icon + "\"");
+      CopyInto(staged / icon, c / "family_apps" / icon);
+      app["icon"] = options.base_url + "/family_apps/" + icon;
+      apps.push_back(std::move(app));
+    }
+  }
+  WriteFile(c / "api/client/plus/v1/app/list.json", Reply({{"apps", apps}}).dump(2) + "\n");
   for (const BuiltTown& t : towns) {
     WriteFile(c / "cartoon" / t.art_md5, t.art);
     if (t.versions.empty()) continue;
@@ -755,7 +778,8 @@ constexpr const char* kUsage =
     "usage: lobby-content --api DLL --author DLL --settings FILE --resources DIR --content DIR\n"
     "                     --package DIR --history DIR --work DIR --base-url URL [--shared-art DIR]\n"
     "                     [--packaged CODE]... --town DIR ASSEMBLY [--town DIR ASSEMBLY | --promotion "
-    "DIR]...\n";
+    "DIR]...\n"
+    "                     [--family-apps DIR]\n";
 
 Options ParseArgs(const std::vector<std::string>& args) {
   Options o;
@@ -767,7 +791,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
                                             {"--package", &o.package},
                                             {"--history", &o.history},
                                             {"--work", &o.work},
-                                            {"--shared-art", &o.shared_art}};
+                                            {"--shared-art", &o.shared_art},
+                                            {"--family-apps", &o.family_apps}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) Fail(args[i] + " needs a value\n" + kUsage);
@@ -789,7 +814,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
     }
   }
   for (const auto& [name, path] : paths)
-    if (path->empty() && name != "--resources" && name != "--shared-art")
+    if (path->empty() && name != "--resources" && name != "--shared-art" && name != "--family-apps")
       Fail(name + " is required\n" + kUsage);
   if (o.base_url.empty() || o.towns.empty())
     Fail(std::string("--base-url and a --town are required\n") + kUsage);

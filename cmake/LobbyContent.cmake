@@ -51,6 +51,9 @@ foreach(town IN LISTS LOBBY_PACKAGED_TOWNS)
 endforeach()
 file(GLOB_RECURSE _shared_art CONFIGURE_DEPENDS ${_samples}/towns/shared_art/*)
 list(APPEND _content_deps ${_shared_art})
+# The family apps the content server lists, with their icons.
+file(GLOB_RECURSE _family_apps CONFIGURE_DEPENDS ${_samples}/family_apps/*)
+list(APPEND _content_deps ${_family_apps})
 get_property(_scriptapi GLOBAL PROPERTY LOBBY_SCRIPTAPI_DLL)
 
 set(_stamp ${CMAKE_BINARY_DIR}/content_work/content.stamp)
@@ -62,7 +65,8 @@ add_custom_command(
           --settings ${PROJECT_SOURCE_DIR}/resources/settings.json --resources ${LOBBY_BUILT_RESOURCES}
           --content ${LOBBY_CONTENT_DIR} --package ${LOBBY_APP_PACKAGE_DIR}
           --history ${LOBBY_CONTENT_HISTORY_DIR} --work ${CMAKE_BINARY_DIR}/content_work
-          --base-url ${LOBBY_CONTENT_BASE_URL} --shared-art ${_samples}/towns/shared_art ${_packaged_args}
+          --base-url ${LOBBY_CONTENT_BASE_URL} --shared-art ${_samples}/towns/shared_art
+          --family-apps ${_samples}/family_apps ${_packaged_args}
           ${_town_args}
   COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
   DEPENDS lobby_content ${_scriptapi} ${_content_deps} ${LOBBY_RESOURCES_STAMP}

@@ -34,9 +34,7 @@ void GeneralToastUI::OnOpen(const RLFramework::UIArgs& args) {
   if (engine::Button* ok = m_BtnOK.get()) okToken_ = ok->onClick().Subscribe([this] { OnClickOK(); });
   if (engine::Button* close = m_BtnClose.get())
     closeToken_ = close->onClick().Subscribe([this] { OnClickClose(); });
-  if (engine::PlayableDirector* director = TlDismiss.get())
-    stoppedToken_ =
-        director->stopped.Subscribe([this](engine::PlayableDirector* d) { OnStopTimelineDismiss(d); });
+  BindDismissTimeline(TlDismiss.get());
 
   if (auto text = RLFramework::UIArgText(args, 0))
     if (engine::Text* warning = m_TextWarning.get()) warning->set_text(*text);
@@ -45,22 +43,18 @@ void GeneralToastUI::OnOpen(const RLFramework::UIArgs& args) {
   if (const bool* autoDismiss = RLFramework::UIArg<bool>(args, 2)) _autoDismiss = *autoDismiss;
 }
 
-void GeneralToastUI::OnClose() {
-  if (engine::PlayableDirector* director = TlDismiss.get()) director->stopped.Unsubscribe(stoppedToken_);
-  stoppedToken_ = 0;
-}
-
 void GeneralToastUI::SetBtnCallBack(Action onClickOK, Action onClickClose) {
   m_OnOKCB = std::move(onClickOK);
   m_OnCloseCB = std::move(onClickClose);
 }
 
 void GeneralToastUI::OnClickOK() {
+  // Every press sounds; only the first chooses.
   SoundManager::Instance().PlaySound("town_home_click");
   if (_autoDismiss) {
-    if (!m_cb) m_cb = m_OnOKCB;
+    TakeFirstPress(m_OnOKCB);
     Dismiss();
-  } else if (m_OnOKCB) {
+  } else if (!FirstPressTaken() && m_OnOKCB) {
     // A copy: the handler may close this toast.
     Action handler = m_OnOKCB;
     handler();
@@ -69,33 +63,13 @@ void GeneralToastUI::OnClickOK() {
 
 void GeneralToastUI::OnClickClose() {
   SoundManager::Instance().PlaySound("town_home_tipclose");
-  if (!m_cb) m_cb = m_OnCloseCB;
+  TakeFirstPress(m_OnCloseCB);
   Dismiss();
 }
 
 void GeneralToastUI::CloseWithoutCallback() {
-  m_cb = nullptr;
+  SetAfterClose(nullptr);
   Dismiss();
-}
-
-void GeneralToastUI::Dismiss() {
-  engine::PlayableDirector* director = TlDismiss.get();
-  if (director == nullptr) {
-    OnStopTimelineDismiss(nullptr);
-    return;
-  }
-  if (director->state() == engine::PlayState::Playing) return;
-  director->Play();
-}
-
-void GeneralToastUI::OnStopTimelineDismiss(engine::PlayableDirector* /*director*/) {
-  // The animation also stops when the toast's objects are torn down: then there is nothing to close.
-  if (!IsAlive() || !engine::IsAlive(gameObject())) return;
-  // Closing destroys this toast: take the handler out first.
-  Action chosen = std::move(m_cb);
-  m_cb = nullptr;
-  CloseSelf();
-  if (chosen) chosen();
 }
 
 std::string GeneralToastUI::WarningText() const {

@@ -3,9 +3,9 @@
 // by an animation. It is opened through `ClientAssetsManager.OpenToastUI` (`GeneralToastUI::OpenToastUI`
 // here), which keeps one toast up at a time.
 //
-// Confirm with auto-dismiss, and close, each choose the handler to run unless one was chosen already,
-// then play the dismiss animation (once: presses while it plays only choose, and only the first choice
-// counts); when it stops the toast closes and then the chosen handler runs. Confirm without auto-dismiss
+// Confirm with auto-dismiss, and close, each play their sound and the dismiss animation (once); only the
+// first of them chooses the handler (see DismissPopupUI); when the animation stops the toast closes and
+// then the chosen handler runs. Confirm without auto-dismiss
 // runs the confirm handler at once, on every press, and the toast stays. A toast whose template has no
 // dismiss animation closes at once where the animation would have played. Main thread only.
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/UGUIPanel.h"
+#include "lobby/DismissPopupUI.h"
 #include "platform/engine/object.h"
 #include "platform/engine/serialization.h"
 
@@ -25,7 +25,7 @@ class Text;
 
 namespace NV::GameLobby {
 
-class GeneralToastUI : public RLFramework::UGUIPanel {
+class GeneralToastUI : public DismissPopupUI {
  public:
   static constexpr std::string_view uiResource = "UI/GeneralToastUI";
 
@@ -40,8 +40,6 @@ class GeneralToastUI : public RLFramework::UGUIPanel {
   void OnClickClose();
   // Dismisses without a handler, unless a button chooses one while the animation plays.
   void CloseWithoutCallback();
-  // Plays the dismiss animation unless it is playing already.
-  void Dismiss();
 
   // The texts shown now.
   std::string WarningText() const;
@@ -66,11 +64,8 @@ class GeneralToastUI : public RLFramework::UGUIPanel {
   // Arguments: [warningText string, btnText string, autoDismiss bool]; a missing or mistyped element is
   // skipped.
   void OnOpen(const RLFramework::UIArgs& args) override;
-  void OnClose() override;
 
  private:
-  void OnStopTimelineDismiss(engine::PlayableDirector* director);
-
   engine::Ref<engine::Button> m_BtnOK;
   engine::Ref<engine::Button> m_BtnClose;
   engine::Ref<engine::Text> m_TextWarning;
@@ -78,13 +73,10 @@ class GeneralToastUI : public RLFramework::UGUIPanel {
   engine::Ref<engine::PlayableDirector> TlDismiss;
   Action m_OnOKCB;
   Action m_OnCloseCB;
-  // The handler chosen to run once the dismiss animation has ended.
-  Action m_cb;
   bool _autoDismiss = false;
 
   std::uint64_t okToken_ = 0;
   std::uint64_t closeToken_ = 0;
-  std::uint64_t stoppedToken_ = 0;
 };
 
 }  // namespace NV::GameLobby

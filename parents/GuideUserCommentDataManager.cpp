@@ -151,7 +151,11 @@ void GuideUserCommentDataManager::DisplayCommentView(const json& param, ScoreCal
   ScoreCallback passOn = [callback](int score) {
     if (callback) callback(score);
   };
-  openCommentView(passOn, passOn, source);
+  if (!openCommentView(passOn, passOn, source)) {
+    NVLog::Warning("GuideUserCommentDataManager: the rating pop-up did not open");
+    if (callback) callback(0);
+    return;
+  }
   UpdateLastAlertTime();
   if (GetCurrentRule().GetRuleName() == kStepOne)
     MakeRule(std::make_unique<UserCommentRuleStepTwo>(), nullptr);

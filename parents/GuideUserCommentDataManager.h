@@ -45,9 +45,10 @@ class GuideUserCommentDataManager {
   // A score handed on from the star pop-up: 1 to 5 on submit, 0 on close.
   using ScoreCallback = std::function<void(int score)>;
   // Opens the star pop-up (`EvaluateCommentAlertUI`) with [onSubmit, onClose, source]; the pop-up calls
-  // `UserCommentWithScore` itself, then one of the two actions with the score once it has closed. The
-  // pop-up fills this slot at start-up. Unfilled: no prompt can open (see `DisplayCommentView`).
-  static inline std::function<void(ScoreCallback onSubmit, ScoreCallback onClose, const std::string& source)>
+  // `UserCommentWithScore` itself, then one of the two actions with the score once it has closed. Answers
+  // whether the pop-up opened. The pop-up fills this slot at start-up. Unfilled: no prompt can open (see
+  // `DisplayCommentView`).
+  static inline std::function<bool(ScoreCallback onSubmit, ScoreCallback onClose, const std::string& source)>
       openCommentView;
 
   // Start-up: loads the record (making what is missing, and noting a new app version), builds the rule,
@@ -63,7 +64,8 @@ class GuideUserCommentDataManager {
   static void AutoDisplayCommentView(ScoreCallback callback);
   // Opens the prompt with `param`'s "source" text, stamps the prompt time, saves, and moves a "step_one"
   // rule on to a fresh "step_two". Both pop-up actions hand the score to `callback` (when set). Without a
-  // pop-up to open (the slot unfilled) nothing is recorded and `callback(0)` runs.
+  // pop-up to open (the slot unfilled, or the pop-up failed to open) nothing is recorded and
+  // `callback(0)` runs, so a waiting caller goes on.
   static void DisplayCommentView(const nlohmann::json& param, ScoreCallback callback);
   // Records an answer: above 4 a five-star answer that also opens the store's rating page
   // ("show_app_store_comments"), else an answer below five stars (0: closed). Saves.

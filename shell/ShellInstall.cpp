@@ -6,6 +6,7 @@
 #include "shell/PlusVipHolder.h"
 #include "shell/ShellTypes.h"
 #include "shell/detail/parents_partners.h"
+#include "shell/detail/popups_partners.h"
 
 namespace NV::GameLobby {
 
@@ -15,6 +16,7 @@ void InstallShell() {
   // cannot).
   LobbyPartners::plusVipManager = [] { return &PlusVipHolder::Instance().plusVipManager(); };
   detail::InstallParentsPartners();
+  detail::InstallPopupsPartners();
 }
 
 void LoadStartScene() {

@@ -54,6 +54,7 @@ class RatingTest : public parents_test::ParentsTest {
     Manager::openCommentView = [this](Manager::ScoreCallback onSubmit, Manager::ScoreCallback onClose,
                                       const std::string& source) {
       opened_.push_back({std::move(onSubmit), std::move(onClose), source});
+      return true;
     };
   }
   // A new process: nothing in memory, the rules started again.

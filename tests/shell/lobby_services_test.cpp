@@ -40,6 +40,7 @@ class LobbyServicesTest : public LobbyScreenTest {
                                                           GuideUserCommentDataManager::ScoreCallback,
                                                           const std::string&) {
       answers.push_back(onSubmit);
+      return true;
     };
     GuideUserCommentDataManager::Start();
     GuideUserCommentDataManager::OnEvent(UserCommentEventDef::USER_PURCHASED);
