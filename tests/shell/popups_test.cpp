@@ -82,10 +82,22 @@ std::string PromotionTemplate(const std::string& name, bool withClose) {
 
 class PopupsTest : public LobbyScreenTest {
  protected:
+  // A scratch copy of the app's resources: the cases add promotion templates of their own, and suites run
+  // side by side over the shared build folder.
+  void Configure(engine::EngineSettings& settings) override {
+    LobbyScreenTest::Configure(settings);
+    const fs::path package = tempDir() / "package";
+    const fs::path from =
+        !settings.packaged_path.empty() ? fs::path(settings.packaged_path) : fs::current_path() / "resources";
+    ASSERT_TRUE(fs::is_directory(from)) << "no app resources at " << from;
+    fs::copy(from, package, fs::copy_options::recursive);
+    settings.packaged_path = package.string();
+  }
   void SetUp() override {
     LobbyScreenTest::SetUp();
     NV::GameLobby::detail::InstallPopupsPartners();
     const fs::path folder = fs::path(engine::Application::streamingAssetsPath()) / "UI/DivertAlertUI";
+    // The package is this case's own copy (see Configure), so other suites never see these templates.
     for (const auto& [name, withClose] :
          {std::pair{"test_promo_alert", true}, std::pair{"test_noclose_alert", false},
           std::pair{"test_ab_alert", true}, std::pair{"test_ab_alert_b", true},
