@@ -65,6 +65,8 @@
 #include "shell/LauncherUI.h"
 #include "shell/ShellInstall.h"
 #include "towns/ClientAssetsManager.h"
+#include "towns/TownItem.h"
+#include "towns/TownListDataSource.h"
 
 namespace {
 
@@ -260,6 +262,18 @@ std::shared_ptr<host::SimulatedHost> StartApp(const std::string& server_base_url
   return simulated;
 }
 
+// The town a script line comes from: the running town, or while it loads the page the child entered
+// it from (scripts run only in a town). Used once the app has started, until it shuts down.
+std::string TownOfScriptLine() {
+  NV::GameLobby::GameLobby& lobby = NV::GameLobby::GameLobby::Instance();
+  if (!lobby.CurGameCode().empty()) return lobby.CurGameCode();
+  const auto& items = NV::GameLobby::TownListDataSource::Instance().TownItems();
+  const int index = lobby.CurLobbyIndex();
+  return index >= 0 && index < static_cast<int>(items.size())
+             ? items[static_cast<std::size_t>(index)]->game_code
+             : std::string();
+}
+
 // The launcher's start step has run: the UI root is there for panels, the catalogue for the road.
 bool AppStarted() {
   return engine::Engine::FindObjectOfType<NV::GameLobby::GameLauncher>() != nullptr &&
@@ -272,6 +286,7 @@ bool WelcomeShown() {
 }
 
 void Shutdown() {
+  engine::Debug::SetScriptLabeler(nullptr);
   engine::Engine::Get().SendApplicationQuit();
   engine::Engine::Reset();
   RLFramework::SingletonManager::ReleaseAllSingleton();
@@ -371,7 +386,10 @@ class FrameLoop {
       counting_ = true;
       if (parts_.on_welcome) parts_.on_welcome();
     }
-    if (AppStarted()) engine::Debug::SetScriptLabel(NV::GameLobby::GameLobby::Instance().CurGameCode());
+    if (!labeled_ && AppStarted()) {
+      engine::Debug::SetScriptLabeler(TownOfScriptLine);
+      labeled_ = true;
+    }
     if (parts_.watcher && parts_.script && AppStarted())
       if (const std::string stage = parts_.watcher->Next(); !stage.empty()) parts_.script->Stage(stage);
     if (parts_.window && !minimized_) {
@@ -389,6 +407,7 @@ class FrameLoop {
   int counted_ = 0;
   bool minimized_ = false;
   bool present_failed_ = false;
+  bool labeled_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@ std::recursive_mutex& LogMutex() {
   return m;
 }
 bool g_echo = true;
-std::string g_script_label;
+Debug::ScriptLabeler g_script_labeler;
 // The mark of the line being delivered on this thread; listeners read it through LineMark.
 thread_local std::string t_line_mark;
 
@@ -58,9 +58,11 @@ void Debug::Write(LogType type, std::string_view text, std::string_view stack, L
   const std::string t(text), s(stack);
   // Restored on the way out: a listener may itself log (the lock is recursive).
   std::string outer = std::move(t_line_mark);
-  t_line_mark = origin == LogOrigin::Script
-                    ? "[" + (g_script_label.empty() ? "script" : g_script_label) + "] "
-                    : std::string();
+  t_line_mark.clear();
+  if (origin == LogOrigin::Script) {
+    const std::string label = g_script_labeler ? g_script_labeler() : std::string();
+    t_line_mark = "[" + (label.empty() ? std::string("script") : label) + "] ";
+  }
   if (g_echo) {
     std::fprintf(stderr, "[%s] %s%s\n", LogTypeName(type), t_line_mark.c_str(), t.c_str());
     const std::string_view trace = StackToPrint(t, s);
@@ -70,9 +72,9 @@ void Debug::Write(LogType type, std::string_view text, std::string_view stack, L
   t_line_mark = std::move(outer);
 }
 
-void Debug::SetScriptLabel(std::string label) {
+void Debug::SetScriptLabeler(ScriptLabeler labeler) {
   std::lock_guard lock(LogMutex());
-  g_script_label = std::move(label);
+  g_script_labeler = std::move(labeler);
 }
 
 std::string_view Debug::LineMark() {

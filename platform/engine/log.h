@@ -50,9 +50,11 @@ class Debug {
   static void SetConsoleEcho(bool on);
   static bool ConsoleEcho();
 
-  // The mark of script lines: the running town's code, set by the program as towns come and go; empty
-  // (the default) marks them "[script]". Any thread.
-  static void SetScriptLabel(std::string label);
+  // Names the town whose script writes a line: called for each script line, on the writing thread (a
+  // town's scripts run on the main thread) under the log's lock, so it must not log. Null (the default)
+  // or an empty name marks the line "[script]". Set it before scripts run; any thread.
+  using ScriptLabeler = std::function<std::string()>;
+  static void SetScriptLabeler(ScriptLabeler labeler);
   // Inside a listener: the mark of the line being delivered ("[town_harbor] ", "[script] "), empty for
   // an engine line. Only meaningful on the thread and during the call that delivers the line.
   static std::string_view LineMark();
