@@ -41,6 +41,7 @@
 #include "app/lobby_log.h"
 #include "app/lobby_options.h"
 #include "app/lobby_run_script.h"
+#include "app/lobby_screen.h"
 #include "core/NVLog.h"
 #include "framework/SingletonManager.h"
 #include "framework/UIManager.h"
@@ -146,14 +147,10 @@ bool ReadRequest(const ProgramOptions& options, RunRequest& request, std::string
       return false;
     }
   }
+  // The pictures' names are checked now; where they go depends on the mode.
+  lobby_app::RunScript names;
+  if (!names.AddPictures(options.Values("--screenshot-at"), "", "", error)) return false;
   return request.script.AddTaps(options.Values("--tap"), error);
-}
-
-// The screen's safe area as the engine holds it: a rectangle from the bottom-left.
-engine::Rect SafeAreaOf(const DeviceScreen& d, int width, int height) {
-  const float w = static_cast<float>(std::max(1, width - d.left - d.right));
-  const float h = static_cast<float>(std::max(1, height - d.top - d.bottom));
-  return engine::Rect{static_cast<float>(d.left), static_cast<float>(d.bottom), w, h};
 }
 
 // The port of an "http://127.0.0.1:<port>" address; 0 when it names none.
@@ -235,7 +232,7 @@ bool StartEngine(const ProgramOptions& options, const Session& session, const De
                              .packaged_path = options.ValueOr("--package", LOBBY_APP_PACKAGE_DIR),
                              .screen_width = device.width,
                              .screen_height = device.height});
-  engine::Screen::SetSafeArea(SafeAreaOf(device, device.width, device.height));
+  engine::Screen::SetSafeArea(lobby_app::SafeAreaOf(device, device.width, device.height));
   if (!engine::Settings::LoadPackaged()) {
     std::fprintf(stderr, "lobby: no settings in the app package %s\n",
                  engine::Application::streamingAssetsPath().c_str());
@@ -367,16 +364,10 @@ class FrameLoop {
   void PumpWindow() {
     const window::WindowEvents events = parts_.window->Pump();
     if (events.quit && !engine::Engine::Get().quitRequested()) engine::Application::Quit();
-    if (events.resized) ResizeScreen(events.resized->x, events.resized->y);
+    if (events.resized)
+      lobby_app::ResizeLobbyScreen(events.resized->x, events.resized->y,
+                                   parts_.device ? *parts_.device : DeviceScreen{}, parts_.host);
     minimized_ = events.minimized;
-  }
-
-  // The lobby sees the new screen with the device's insets, and the host tells the panels to re-fit.
-  void ResizeScreen(int width, int height) {
-    if (width == engine::Screen::width() && height == engine::Screen::height()) return;
-    engine::Screen::SetResolution(width, height);
-    engine::Screen::SetSafeArea(SafeAreaOf(parts_.device ? *parts_.device : DeviceScreen{}, width, height));
-    if (parts_.host) parts_.host->SendHostMessage("ScreenSizeChanged", "{}");
   }
 
   void AfterFrame() {

@@ -132,7 +132,6 @@ WindowEvents DesktopWindow::Pump() {
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && finger_down_) {
           finger_down_ = false;
-          engine::Input::MoveTouch(0, ToScreen(event.button.x, event.button.y));
           engine::Input::EndTouch(0);
         }
         break;
