@@ -333,6 +333,8 @@ class FrameLoop {
 
   // Frames counted since the welcome screen was up.
   int counted() const { return counting_ ? counted_ : 0; }
+  // The welcome screen has been up (it may have given way to the panels asked for since).
+  bool welcomed() const { return counting_; }
 
   // Runs frames until `done` holds, the app quits or `max_seconds` of real time have passed; at 60
   // frames a second unless unpaced. True when `done` held.
@@ -423,7 +425,7 @@ int RunPanels(const ProgramOptions& options, RunRequest& request, Session& sessi
                   .device = &request.device,
                   .on_welcome = [&] { OpenPanels(request.panels); }});
   // The frames the launcher takes to start and show the welcome screen are not counted.
-  if (!loop.Run(30, WelcomeShown)) {
+  if (!loop.Run(30, [&] { return loop.welcomed(); })) {
     Shutdown();
     return 1;
   }
