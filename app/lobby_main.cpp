@@ -449,6 +449,17 @@ int RunWindow(const ProgramOptions& options, RunRequest& request, Session& sessi
     return 2;
   }
   auto say = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  // The software renderer's time grows with the screen's pixels; unless a device is chosen, the window
+  // shows the design's shape at half its size, one screen pixel a window pixel.
+  if (!options.Has("--screen") && !options.Has("--device")) {
+    const DeviceScreen design = request.device;
+    request.device.width = design.width / 2;
+    request.device.height = design.height / 2;
+    request.device.left = design.left / 2;
+    request.device.top = design.top / 2;
+    request.device.right = design.right / 2;
+    request.device.bottom = design.bottom / 2;
+  }
   auto shown = window::DesktopWindow::Open(
       {.title = "Lobby", .screen_width = request.device.width, .screen_height = request.device.height},
       error);
@@ -483,7 +494,8 @@ int RunWindow(const ProgramOptions& options, RunRequest& request, Session& sessi
     return frames > 0 && loop.counted() >= frames;
   });
   request.script.Finish();
-  say("lobby: " + std::to_string(engine::Time::frameCount()) + " frames, " +
+  say("lobby: " + std::to_string(engine::Time::frameCount()) + " frames in " +
+      std::to_string(engine::Time::realtimeSinceStartup()) + " s, " +
       std::to_string(shown->presentedFrames()) + " shown");
   Shutdown();
   engine::AudioOutput::Install(nullptr);

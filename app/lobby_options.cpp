@@ -48,7 +48,7 @@ const std::vector<OptionSpec>& ProgramOptionTable() {
       {"--tap", "X,Y[@FRAME]", "frame 2", "touch X,Y (pixels from the lower left) before that frame", true},
       {"--platform", "android|iphone|desktop", "android", "the platform the simulated host reports"},
       {"--device", "phone|tablet", "", "a device preset: a notched phone or a tablet, held sideways"},
-      {"--screen", "WxH", "2494x1536", "the screen size in pixels"},
+      {"--screen", "WxH", "2494x1536; 1247x768 with --window", "the screen size in pixels"},
       {"--safe-area", "L,T,R,B", "0,0,0,0", "the safe area's insets from each edge, in pixels"},
       {"--content", "DIR", "the build's content", "the content server's folder"},
       {"--package", "DIR", "the build's app package", "the app package (packaged resources)"},

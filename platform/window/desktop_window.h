@@ -56,6 +56,8 @@ class DesktopWindow {
   // pixel for pixel the last one shown is not sent again unless the window was exposed since. False
   // with `error` set when the picture cannot be shown.
   bool Present(const engine::Texture2D& frame, std::string& error);
+  // The next Present sends its frame even when it shows nothing new.
+  void Invalidate() { must_present_ = true; }
   // Frames actually sent to the window so far.
   int presentedFrames() const { return presented_; }
 
