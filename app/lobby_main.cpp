@@ -284,7 +284,8 @@ bool WelcomeShown() {
 
 void Shutdown() {
   engine::Debug::SetScriptLabeler(nullptr);
-  engine::Engine::Get().SendApplicationQuit();
+  // A window closed has quit the app already: its components hear of the quit once.
+  if (!engine::Engine::Get().quitRequested()) engine::Engine::Get().SendApplicationQuit();
   engine::Engine::Reset();
   RLFramework::SingletonManager::ReleaseAllSingleton();
 }

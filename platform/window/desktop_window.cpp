@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/media/texture2d.h"
@@ -59,15 +60,19 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopWindowSettings& 
       settings.scale > 0 ? settings.scale : FittingScale(settings.screen_width, settings.screen_height);
   const int w = std::max(1, static_cast<int>(std::lround(settings.screen_width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(settings.screen_height * scale)));
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   impl->window =
       SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (impl->window == nullptr) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
-  // The frames come ready from the software renderer: any SDL renderer only scales and shows them.
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  // The frames come ready from the software renderer: any SDL renderer only scales and shows them. Without
+  // a display (the offscreen and dummy drivers of tests and benchmarks) SDL's own software renderer
+  // serves, so that no GL driver is loaded for a window nobody sees.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool headless = driver == "offscreen" || driver == "dummy";
+  if (!headless) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
   if (impl->renderer == nullptr) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (impl->renderer == nullptr) {
     error = std::string("no renderer: ") + SDL_GetError();

@@ -26,8 +26,6 @@ struct DesktopWindowSettings {
   int screen_height = 800;
   // Window pixels per screen pixel; 0 picks the largest that fits the desktop (at most 1).
   float scale = 0;
-  // Made but not shown (tests).
-  bool hidden = false;
 };
 
 // What one call of `Pump` saw, beyond the input it injected.

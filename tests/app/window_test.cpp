@@ -177,6 +177,21 @@ TEST_F(WindowTest, AResizeChangesTheScreenAndReFitsTheOpenPanel) {
   EXPECT_NEAR(after.x / after.y, 2048.0f / 1536.0f, 0.01f) << after.x << " x " << after.y;
 }
 
+TEST_F(WindowTest, ClosingTheWindowOrQuittingIsReportedAsAQuit) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event moved{};
+  moved.type = SDL_WINDOWEVENT;
+  moved.window.event = SDL_WINDOWEVENT_MOVED;
+  EXPECT_TRUE(Deliver(close).quit);
+  EXPECT_TRUE(Deliver(quit).quit);
+  EXPECT_FALSE(Deliver(moved).quit);
+  EXPECT_FALSE(window_->Pump().quit) << "a quit is reported once";
+}
+
 TEST_F(WindowTest, SoundsAreMixedAtTheirGroupsGainAndStopWithTheirSource) {
   std::string error;
   std::shared_ptr<window::SdlAudioOutput> output = window::SdlAudioOutput::Open(error);
