@@ -40,7 +40,14 @@ constexpr float kScale = 0.25f;
 class WindowTest : public shell_testing::ScreensTest {
  protected:
   void SetUp() override {
+    // The offscreen driver, as a display-less machine runs the window; under AddressSanitizer the dummy
+    // one, since the offscreen driver opens the system's EGL, whose libraries leave allocations behind
+    // when they are unloaded.
+#if defined(__SANITIZE_ADDRESS__)
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+#else
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#endif
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ScreensTest::SetUp();
     // Host messages reach the lobby's notifications as start-up connects them.
