@@ -156,6 +156,39 @@ TEST_F(WindowTest, AMousePressAndReleaseOnThePlayButtonIsATapThatOpensTheLoading
   EXPECT_EQ(OnBase<LauncherUI>().size(), 0u);
 }
 
+TEST_F(WindowTest, ADragMovesTheFingerAndTheWheelScrolls) {
+  const engine::Vector2 from{400, 400}, to{1200, 400};
+  Deliver(Mouse(SDL_MOUSEBUTTONDOWN, from));
+  Step();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.state = SDL_BUTTON_LMASK;
+  motion.motion.x = static_cast<int>(to.x * kScale);
+  motion.motion.y = static_cast<int>(static_cast<float>(engine::Screen::height()) * kScale - to.y * kScale);
+  Deliver(motion);
+  Step();
+  ASSERT_EQ(engine::Input::touchCount(), 1);
+  EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Moved);
+  EXPECT_NEAR(engine::Input::GetTouch(0).position.x, to.x, 1 / kScale + 1);
+  EXPECT_NEAR(engine::Input::GetTouch(0).rawPosition.x, from.x, 1 / kScale + 1);
+  Deliver(Mouse(SDL_MOUSEBUTTONUP, to));
+  Step();
+  EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+  // A release without a press (the press went to another window) is no touch.
+  Deliver(Mouse(SDL_MOUSEBUTTONUP, to));
+  Step();
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  Deliver(wheel);
+  Step();
+  EXPECT_EQ(engine::Input::mouseScrollDelta().y, 2.0f);
+}
+
 TEST_F(WindowTest, AResizeChangesTheScreenAndReFitsTheOpenPanel) {
   LauncherUI* welcome = Open<LauncherUI>();
   ASSERT_NE(welcome, nullptr);
