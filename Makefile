@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: deps configure build run test test-plain test-sanitized test-tsan bench clean
+.PHONY: deps configure build run play gallery test test-plain test-sanitized test-tsan bench clean
 
 deps:
 	@scripts/install-deps
@@ -22,6 +22,18 @@ build: configure
 RUN_ARGS ?=
 run: build
 	$(BUILD)/app/lobby $(RUN_ARGS)
+
+# The lobby in a window with sound over the simulated host and the content server: the mouse is the
+# finger, the wheel scrolls, closing the window quits. Options go in PLAY_ARGS, e.g.
+# make play PLAY_ARGS="--device phone" or PLAY_ARGS="--screen 1600x900 --safe-area 80,0,80,40".
+PLAY_ARGS ?=
+play: build
+	$(BUILD)/app/lobby --window $(PLAY_ARGS)
+
+# A picture of every lobby panel at a notched phone's and a tablet's size, with a contact sheet:
+# $(BUILD)/gallery/index.html.
+gallery: build
+	$(BUILD)/app/lobby --gallery $(BUILD)/gallery
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/lobby_run_script.h"
 #include "core/Res.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
@@ -379,7 +380,7 @@ void LobbyAutopilot::Shot(const std::string& name) {
   const std::string prefix = (shotIndex_ < 10 ? "0" : "") + std::to_string(shotIndex_) + "-";
   const std::string path =
       (std::filesystem::path(options_.screenshotFolder) / (prefix + name + ".png")).string();
-  if (engine::UiRenderer().SaveScreenshot(path)) summary_.screenshots.push_back(path);
+  if (SavePicture(path)) summary_.screenshots.push_back(path);
 }
 
 void LobbyAutopilot::Stage(std::string_view stage, const std::string& detail) {

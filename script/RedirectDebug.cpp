@@ -48,7 +48,7 @@ void DebugWrite(std::int32_t type, MonoString* text, MonoString* stack) {
   }
   // A script's log line ends with a line break and its call stack.
   if (kind == engine::LogType::Log) message += "\n" + trace;
-  engine::Debug::Write(kind, message, trace);
+  engine::Debug::Write(kind, message, trace, engine::LogOrigin::Script);
 }
 
 }  // namespace icalls

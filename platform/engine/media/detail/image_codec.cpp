@@ -1,6 +1,9 @@
 #include "platform/engine/media/detail/image_codec.h"
 
+#include <csetjmp>
 #include <limits>
+
+#include <png.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -68,17 +71,49 @@ bool DecodeImage(std::span<const std::uint8_t> data, DecodedImage& out, std::str
   return true;
 }
 
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+// Runs the encoder between setjmp and its failure: no object with a destructor lives in this frame.
+bool WritePng(png_structp png, png_infop info, const std::uint8_t* rgba, int width, int height, int channels,
+              png_bytep* rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  if (channels == 3) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the source rows stay RGBA
+  for (int y = 0; y < height; ++y)
+    rows[y] = const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * width * 4);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodePng(const std::uint8_t* rgba, int width, int height, int channels) {
   std::vector<std::uint8_t> out;
-  std::vector<std::uint8_t> rgb;
-  const std::uint8_t* src = rgba;
-  if (channels == 3) {
-    rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i)
-      for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
-    src = rgb.data();
+  if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return out;
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return out;
   }
-  if (!stbi_write_png_to_func(AppendBytes, &out, width, height, channels, src, width * channels)) out.clear();
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  // Screenshots are most of what is encoded, and the deflate search dominated their time: the fastest
+  // level with the horizontal filter keeps the lobby's flat colours and gradients small enough.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  const bool written = WritePng(png, info, rgba, width, height, channels, rows.data());
+  png_destroy_write_struct(&png, &info);
+  if (!written) out.clear();
   return out;
 }
 
