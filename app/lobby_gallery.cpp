@@ -8,18 +8,29 @@
 #include "lobby/AppIconSelectorUI.h"
 #include "lobby/GeneralToastDef.h"
 #include "lobby/GeneralToastUI.h"
+#include "parents/EvaluateCommentAlertUI.h"
+#include "parents/EvaluateRoastAlertUI.h"
+#include "parents/ParentCenterUI.h"
+#include "parents/ParentsCenterGameListUI.h"
+#include "parents/SharedParentsVerifyUI.h"
 #include "platform/engine/engine.h"
 #include "shell/GameLobby.h"
 #include "shell/LauncherUI.h"
 #include "shell/LoadingUI.h"
+#include "shell/LobbyPartners.h"
 #include "shell/LobbyUI.h"
 #include "towns/ClientAssetsManager.h"
+#include "towns/TownListDataSource.h"
 #include "towns/TownListMono.h"
 
 namespace lobby_app {
 namespace {
 
 using NV::GameLobby::ClientAssetsManager;
+using NV::GameLobby::LobbyPartners;
+
+// The sample promotion item of the app package.
+constexpr const char* kPromotionCode = "town_paintbox";
 
 template <typename T>
 bool Shown() {
@@ -96,6 +107,62 @@ const std::vector<GalleryPanel>& GalleryPanels() {
       {.name = "app_icon",
        .caption = "the chooser of the app's icon",
        .open = [] { RLFramework::UIManager::Instance().Open<NV::GameLobby::AppIconSelectorUI>(); },
+       .settle_seconds = 1.0},
+      {.name = "parents_gate",
+       .caption = "the parental gate asking for a year of birth",
+       .open = [] { NV::GameLobby::SharedParentsVerifyUI::Instance().Show({}, {}, 1); },
+       .settle_seconds = 1.5,
+       .close = [] { NV::GameLobby::SharedParentsVerifyUI::Instance().Hide(); }},
+      {.name = "parents_center",
+       .caption = "the parents' center behind the gate",
+       .open = [] { ClientAssetsManager::Instance().OpenUI<NV::GameLobby::ParentCenterUI>(); },
+       .ready = Shown<NV::GameLobby::ParentCenterUI>,
+       .settle_seconds = 1.0},
+      {.name = "parents_towns",
+       .caption = "the parents' list of towns, to download or delete",
+       .open =
+           [] {
+             ClientAssetsManager::Instance().LoadTownItemList();
+             ClientAssetsManager::Instance().OpenUI<NV::GameLobby::ParentsCenterGameListUI>();
+           },
+       .ready = Shown<NV::GameLobby::ParentsCenterGameListUI>,
+       .settle_seconds = 1.5},
+      {.name = "promotion",
+       .caption = "a sister app's pop-up from its promotion item",
+       .open =
+           [] {
+             ClientAssetsManager::Instance().LoadTownItemList();
+             auto item = NV::GameLobby::TownListDataSource::Instance().ItemForGameID(kPromotionCode);
+             if (item && LobbyPartners::openDivertAlert)
+               LobbyPartners::openDivertAlert(item, kPromotionCode, 1);
+           },
+       .settle_seconds = 1.0},
+      {.name = "promotion_strips",
+       .caption = "the sister app's pop-up with its two picture strips",
+       .open =
+           [] {
+             if (LobbyPartners::openDivertTolvikAlert) LobbyPartners::openDivertTolvikAlert("town_tolvik", 1);
+           },
+       .settle_seconds = 1.0},
+      {.name = "rating",
+       .caption = "the star rating pop-up",
+       .open =
+           [] {
+             ClientAssetsManager::Instance().OpenUI<NV::GameLobby::EvaluateCommentAlertUI>(
+                 {NV::GameLobby::EvaluateCommentAlertUI::ScoreAction([](int) {}),
+                  NV::GameLobby::EvaluateCommentAlertUI::ScoreAction([](int) {}), std::string("1-1")});
+           },
+       .ready = Shown<NV::GameLobby::EvaluateCommentAlertUI>,
+       .settle_seconds = 1.0},
+      {.name = "feedback",
+       .caption = "the feedback form after a low rating",
+       .open =
+           [] {
+             using Action = NV::GameLobby::EvaluateRoastAlertUI::Action;
+             ClientAssetsManager::Instance().OpenUI<NV::GameLobby::EvaluateRoastAlertUI>(
+                 {Action([] {}), Action([] {}), std::string("1-1"), 3});
+           },
+       .ready = Shown<NV::GameLobby::EvaluateRoastAlertUI>,
        .settle_seconds = 1.0},
   };
   return panels;

@@ -22,6 +22,8 @@ struct GalleryPanel {
   std::function<bool()> ready{};
   // Game seconds from `ready` to the picture: the entrance animations have played.
   double settle_seconds = 1.0;
+  // Takes down what closing every panel does not (the parental gate has a canvas of its own). Null: nothing.
+  std::function<void()> close{};
 };
 
 const std::vector<GalleryPanel>& GalleryPanels();

@@ -547,9 +547,10 @@ int RunGallery(const ProgramOptions& options, Session& session) {
       if (!ready || !lobby_app::SavePicture(file)) {
         std::fprintf(stderr, "lobby: no picture of %s at the %s's size\n", panel->name, size.name);
         ++failures;
-        continue;
+      } else {
+        std::printf("gallery: %s %s\n", panel->name, file.c_str());
       }
-      std::printf("gallery: %s %s\n", panel->name, file.c_str());
+      if (panel->close) panel->close();
     }
     Shutdown();
   }

@@ -13,9 +13,11 @@ void UILayerBase::Open(IUIPanel* panel, const UIArgs& args) {
   const EUIShowFlag flag = panel->ShowFlag();
 
   if (flag == EUIShowFlag::CloseOther) {
+    // Off the stack before their hooks run, as a single close does: a close hook that opens a panel
+    // (the parents' center reopens the lobby) must not meet the panel it is closing again.
     const std::vector<PanelRef> topDown(m_uiStack.rbegin(), m_uiStack.rend());
-    CloseEach(topDown);
     EraseAll(topDown);
+    CloseEach(topDown);
   } else if (flag == EUIShowFlag::HideOther) {
     const std::vector<PanelRef> bottomUp = m_uiStack;
     for (const PanelRef& below : bottomUp) {
@@ -64,9 +66,10 @@ void UILayerBase::Close(IUIPanel* panel) {
 
 void UILayerBase::CloseAll() {
   Prune();
+  // Off the stack first (see Open); a panel a close hook opens stays open.
   const std::vector<PanelRef> topDown(m_uiStack.rbegin(), m_uiStack.rend());
-  CloseEach(topDown);
   EraseAll(topDown);
+  CloseEach(topDown);
 }
 
 void UILayerBase::OnUpdate(float deltaTime) {

@@ -246,6 +246,32 @@ TEST_F(UILayerTest, HooksThatCloseOtherPanelsDoNotDerailTheLayer) {
   EXPECT_EQ(Stack(), (std::vector<IUIPanel*>{x, middle}));
 }
 
+// A close hook that opens a panel which closes the others (the parents' center reopening the lobby): every
+// panel closes once and the opened panel stays, whether the layer was closed as a whole or by another
+// panel that closes the others.
+TEST_F(UILayerTest, AClosingHookThatOpensAPanelClosingOthersRunsOnce) {
+  PanelA* a = Open<PanelA>("A");
+  int closes = 0;
+  ClosePanel* reopened = nullptr;
+  a->onClose = [&](TracePanel&) {
+    ++closes;
+    reopened = Open<ClosePanel>("X");
+  };
+  UIManager::Instance().CloseAll();
+  EXPECT_EQ(closes, 1);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(Stack(), (std::vector<IUIPanel*>{reopened}));
+
+  // The hook's panel opens under the one being opened.
+  PanelB* b = Open<PanelB>("B");
+  ClosePanel* again = nullptr;
+  b->onClose = [&](TracePanel&) { again = Open<ClosePanel>("Y"); };
+  ClosePanel* outer = Open<ClosePanel>("Z");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Stack(), (std::vector<IUIPanel*>{again, outer}));
+}
+
 TEST_F(UILayerTest, CloseAllClosesEveryLayerTopFirstWithoutWakingAnyone) {
   Open<PanelA>("A");
   Open<PanelB>("B");
