@@ -10,7 +10,9 @@
 #include "bridge/AppNativeCommunicator.h"
 #include "core/ResLoader.h"
 #include "lobby/AppRunningEnvironment.h"
+#include "platform/engine/md5.h"
 #include "towns/FileManager.h"
+#include "towns/detail/install_record.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -72,6 +74,7 @@ std::shared_ptr<const GameManifest> GameManifest::SerializeManifest(std::string_
   if (!head.is_object()) return nullptr;
 
   auto result = std::make_shared<GameManifest>();
+  result->digest = engine::Md5Hex(json);
   result->manifest = NV::Game::Core::ResLoader::SerializeManifest({}, json);
   try {
     if (const auto zip = head.find("zip"); zip != head.end() && zip->is_array())
@@ -122,6 +125,9 @@ bool GameManifest::CheckIntegrity() const {
   if (!manifest.reslist) return false;
   if (manifest.reslist->empty()) return true;
   const std::string code = manifest.name.value_or("");
+  if (const std::optional<std::string> installedFor = detail::HeadOfInstall(code);
+      installedFor && *installedFor != digest)
+    return false;
   for (const NV::Game::Core::AssetsBundleInfo& entry : *manifest.reslist) {
     const std::optional<std::string> cached =
         AppRunningEnvironment::GetThirdGameResCachePath(code, entry.name);

@@ -105,7 +105,8 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return files;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
+    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
+      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
   return files;
 }
 
@@ -557,7 +558,11 @@ TEST_P(DeliveryFaultTest, AFailedFirstDeliveryInstallsNothing) {
   EXPECT_EQ(std::count(observer.lines.begin(), observer.lines.end(), "installed town_meadow"), 0);
   EXPECT_TRUE(log.Contains(c.logged)) << c.logged << "\nin:\n" << Lines(log);
   if (std::string(c.fails) == "package") {
-    EXPECT_NE(observer.lastError.find("C19101"), std::string::npos) << observer.lastError;
+    // A package that arrived but did not unpack says so with its own code, not as a cancel.
+    const bool unpacked =
+        c.name == std::string("DamagedZip") || c.name == std::string("EntryLeavingItsFolder");
+    EXPECT_NE(observer.lastError.find(unpacked ? "C19401" : "C19101"), std::string::npos)
+        << observer.lastError;
   }
 
   EXPECT_TRUE(Tree(Resfile(kTown)).empty());

@@ -9,6 +9,7 @@
 // when all of them extracted is the new "resfile" assembled in the staging folder ".__resfile" and put in
 // place by renaming, so the child never meets half an install, and after any failure the town's
 // installed files are exactly what they were.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct UnpackRequest {
   // The apply order: archive names without ".zip", as the head's "patch_list" gives them. Archives not
   // named here come after, by their decimal version (names that are no number last, by name).
   std::vector<std::string> order{};
+  // The bytes the town's head says its files take (0: unknown). The archives may unpack to no more than
+  // twice this and 64 MiB, and never more than the zip helper's own limit.
+  std::uint64_t declaredBytes = 0;
 };
 
 struct UnpackOutcome {
@@ -40,6 +44,11 @@ struct UnpackOutcome {
 // that installs nothing. After a failure the pending folder is removed too, so a damaged download is
 // never retried from disk: the next download fetches it again. Leftovers of an install that was cut short
 // (the app killed mid-way) are cleared first, and an interrupted swap is rolled back.
+//
+// The new "resfile" carries the install record (install_record.h): the head named by the pending folder's
+// ".__head" file and every file's size and digest, taken while unpacking. The record goes into place with
+// the files, in the one rename. Archives without that file were fetched before installs were recorded:
+// their install gets no record and is judged by its installed head file, as such installs always were.
 //
 // One install runs at a time in the process, so two starts of one town never interleave in its folders.
 UnpackOutcome RunUnpack(const UnpackRequest& request);
