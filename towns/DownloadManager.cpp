@@ -63,9 +63,15 @@ void ForgetHeadOfFailedPackage(const DownloadTask& task) {
 // package belongs to: whatever the installer later finds there was fetched for that head, so a kill at
 // any point never installs an older archive under a newer head. False (logged) when the folder can't be
 // prepared.
-bool PreparePendingFolder(const std::string& folder, const std::string& headDigest) {
+bool PreparePendingFolder(const std::string& folder, const std::string& resfile,
+                          const std::string& headDigest) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  // An install killed between the two renames of its swap left the installed files aside in here: they
+  // go back before the folder is emptied.
+  const fs::path aside = fs::path(folder) / ".__resfile.old";
+  if (!fs::exists(fs::symlink_status(resfile, ec)) && fs::is_directory(fs::symlink_status(aside, ec)))
+    fs::rename(aside, resfile, ec);
   fs::remove_all(folder, ec);
   if (!ec) fs::create_directories(folder, ec);
   if (ec) {
@@ -264,7 +270,10 @@ std::shared_ptr<DownloadTask> DownloadManager::MakeDownloadTask(TownItem& item) 
         isZip ? AppRunningEnvironment::GetThirdGameZipCachePath(item.game_code)
               : AppRunningEnvironment::GetThirdGamePatchCachePath(item.game_code);
     const std::shared_ptr<const GameManifest> remote = item.Manifest();
-    if (!pending || !remote || !PreparePendingFolder(*pending, remote->digest)) return nullptr;
+    const std::optional<std::string> resfile =
+        AppRunningEnvironment::GetThirdGameResCachePath(item.game_code);
+    if (!pending || !resfile || !remote || !PreparePendingFolder(*pending, *resfile, remote->digest))
+      return nullptr;
   }
   auto task = std::make_shared<DownloadTask>(std::move(plan->files), item.game_code);
   task->Tag = std::move(plan->tag);

@@ -197,11 +197,15 @@ void CopyTree(const fs::path& from, const fs::path& to, bool fromArchive) {
   if (ec) throw Failure{"can't read " + from.string() + ": " + ec.message()};
 }
 
+// The run ends here, as a kill would end it.
+struct Killed {};
+
 // Puts the assembled staging folder in place of "resfile"; the older files come back when the last step
 // fails.
-void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old) {
+void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old, UnpackStep stopAfter) {
   const bool hadFiles = Exists(resfile);
   if (hadFiles) Rename(resfile, old);
+  if (stopAfter == UnpackStep::OldFilesAside) throw Killed{};
   std::error_code ec;
   fs::rename(staging, resfile, ec);
   if (ec) {
@@ -223,6 +227,9 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
   const fs::path scratch = pending / kScratch;
   const fs::path staging = pending / kStaging;
   const fs::path old = pending / kOld;
+  const auto after = [&](UnpackStep step) {
+    if (request.stopAfter == step) throw Killed{};
+  };
   try {
     // An install cut short between the two renames of the swap left the older files aside: put them back
     // before anything else, then forget the half-built folders.
@@ -230,6 +237,7 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
     RemoveAll(scratch);
     RemoveAll(staging);
     RemoveAll(old);
+    after(UnpackStep::Cleared);
 
     const std::vector<fs::path> archives = Archives(pending, request.order);
     if (!archives.empty()) {
@@ -247,6 +255,7 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
         if (!NV::Game::Core::ZipHelper::UnzipFile(archive.string(), scratch.string(), "", &folders))
           throw Failure{"can't unpack " + archive.string()};
       }
+      after(UnpackStep::Extracted);
       const std::optional<std::string> head = PendingHead(pending);
       InstallRecord record{.head = head.value_or(""), .files = {}};
       if (!request.replace && IsFolder(resfile)) {
@@ -268,12 +277,18 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
         // its installed head file as before.
         RemoveAll(staging / kInstallRecordName);
       }
-      Swap(staging, resfile, old);
+      after(UnpackStep::Staged);
+      Swap(staging, resfile, old, request.stopAfter);
+      after(UnpackStep::Swapped);
       outcome.installed = true;
     }
   } catch (const Failure& failure) {
     outcome.ok = false;
     outcome.error = failure.text;
+  } catch (const Killed&) {
+    outcome.ok = false;
+    outcome.error = "stopped as by a kill";
+    return outcome;
   }
 
   // The older files must never go down with the pending folder: when a swap could not be rolled back,

@@ -15,6 +15,16 @@
 
 namespace NV::GameLobby::detail {
 
+// The steps of an install, in order, each of which a kill may end the run after.
+enum class UnpackStep {
+  None,           // no step: the run goes to its end
+  Cleared,        // leftovers of an earlier run cleared (an interrupted swap rolled back)
+  Extracted,      // every archive extracted into the scratch folder
+  Staged,         // the new "resfile" assembled in the staging folder, its record written
+  OldFilesAside,  // the installed "resfile" renamed aside
+  Swapped,        // the staging folder renamed into place
+};
+
 struct UnpackRequest {
   // The folder of pending archives (the town's "zip" or "patch" folder) and the installed files.
   std::string pendingFolder{};
@@ -27,6 +37,9 @@ struct UnpackRequest {
   // The bytes the town's head says its files take (0: unknown). The archives may unpack to no more than
   // twice this and 64 MiB, and never more than the zip helper's own limit.
   std::uint64_t declaredBytes = 0;
+  // Test switch: the run ends right after this step and leaves everything as a kill there would (no
+  // rollback, no clean-up). `UnpackStep::None` in the app.
+  UnpackStep stopAfter = UnpackStep::None;
 };
 
 struct UnpackOutcome {
