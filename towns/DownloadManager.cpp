@@ -25,6 +25,7 @@
 #include "towns/detail/download_errors.h"
 #include "towns/detail/download_plan.h"
 #include "towns/detail/install_record.h"
+#include "towns/detail/town_folders.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -180,6 +181,7 @@ void DownloadManager::DownloadGameHead(const std::string& gameName, const std::s
     NotifyObservers([&](Observer& o) { o.DownloadGameHeadDidComplete(false, gameName, gameHost, gameMd5); });
     return;
   }
+  detail::ClearWrongKinds(gameName, "sublist", *dest);
   const std::string url = AppRunningEnvironment::GetThirdGameConfigHost(gameHost, gameName);
   const bool android = engine::Application::platform() == engine::RuntimePlatform::Android;
   NVLog::Print("vtdebug DownloadGameHead " + url + ", " + *dest);
@@ -266,6 +268,7 @@ std::shared_ptr<DownloadTask> DownloadManager::MakeDownloadTask(TownItem& item) 
   if (!plan) return nullptr;
   if (plan->tag) {
     const bool isZip = *plan->tag == TaskTagZip;
+    detail::ClearWrongKinds(item.game_code, "resfile");
     const std::optional<std::string> pending =
         isZip ? AppRunningEnvironment::GetThirdGameZipCachePath(item.game_code)
               : AppRunningEnvironment::GetThirdGamePatchCachePath(item.game_code);

@@ -299,7 +299,11 @@ class DeliveryTest : public testing_support::HostTest {
                                                      reported = true;
                                                      visit.loaded = loaded;
                                                    });
-    if (!Settle([&] { return reported; }) || !visit.loaded) return visit;
+    if (!Settle([&] { return reported; }) || !visit.loaded) {
+      // No town runs to send the child home; the listener must not outlive this visit.
+      Msg::getInstance().RemoveMsgListener(MsgType::HOME, home);
+      return visit;
+    }
     for (int i = 0; i < 600 && visit.homes == 0; ++i) HostTest::Step(1.0 / 30);
     StepFrames(5, 1.0 / 30);  // a second "gohome" would be counted here
     // The return: the lobby scene replaces the town's, and one frame later the town's runtime goes.
@@ -434,6 +438,67 @@ TEST_F(DeliveryTest, AnOlderInstallIsUpdatedByItsPatch) {
   EXPECT_FALSE(HasLine(lines, "[town_meadow] Good morning, meadow!"));
 }
 
+// A path of the wrong kind where the town's folders or its head belong would fail every delivery the
+// same way ("the town's head did not arrive"): it is removed, and the town is delivered.
+TEST_F(DeliveryTest, APathOfTheWrongKindIsRemovedAndTheTownDelivered) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& town, const fs::path& head)> arrange;
+  };
+  const Case cases[] = {
+      {"a file where the town's folder belongs",
+       [](const fs::path& town, const fs::path&) { Write(town, "not a folder"); }},
+      {"a folder where the head file belongs",
+       [](const fs::path&, const fs::path& head) { fs::create_directories(head / "inside"); }},
+      {"a link loop where the heads' folder belongs",
+       [](const fs::path& town, const fs::path&) {
+         fs::create_directories(town);
+         fs::create_symlink(town / "sublist", town / "sublist");
+       }},
+  };
+  ASSERT_TRUE(LoadCatalogue());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(TownFolder(kTown));
+    observer.lines.clear();
+    c.arrange(TownFolder(kTown), Sublist(kTown) / Item(kTown)->game_json_md5);
+    testing_support::LogCapture log;
+    Deliver(kTown);
+    EXPECT_EQ(observer.lines, (std::vector<std::string>{"head ok town_meadow", "success town_meadow Zip",
+                                                        "installed town_meadow"}));
+    EXPECT_TRUE(log.Contains("town folders: removed")) << Lines(log);
+    EXPECT_EQ(Tree(Resfile(kTown)), ServedFiles(kTown));
+    ClientAssetsManager::Instance().GameCache->DeleteGame(kTown);
+  }
+}
+
+// An installed town whose assembly was damaged on disk does not run; the next tap delivers it afresh and
+// it runs again.
+TEST_F(DeliveryTest, ADamagedInstallRepairsOnTheNextTap) {
+  ASSERT_TRUE(LoadCatalogue());
+  Deliver(kTown);
+  ASSERT_TRUE(Installed(kTown));
+  for (const auto& e : fs::recursive_directory_iterator(Resfile(kTown))) {
+    if (e.path().extension() != ".dll") continue;
+    std::string bytes = Read(e.path());
+    bytes[bytes.size() / 2] ^= 0x04;  // one flipped bit: the same size
+    Write(e.path(), bytes);
+  }
+  {
+    testing_support::LogCapture log;
+    EXPECT_FALSE(Play(kTown).loaded);
+    EXPECT_TRUE(log.Contains("is damaged")) << Lines(log);
+  }
+  EXPECT_FALSE(Installed(kTown));
+  observer.lines.clear();
+  Deliver(kTown);
+  EXPECT_EQ(observer.lines, (std::vector<std::string>{"head ok town_meadow", "success town_meadow Zip",
+                                                      "installed town_meadow"}));
+  const Visit visit = Play(kTown);
+  EXPECT_TRUE(visit.loaded);
+  EXPECT_EQ(visit.homes, 1);
+}
+
 // The town in the app package is installed from the first start: a tap enters it, nothing is fetched,
 // and its files and assembly come from the package.
 TEST_F(DeliveryTest, ATownShippedInTheAppPackageStartsWithoutADownload) {
@@ -532,15 +597,6 @@ const FaultCase kFreshInstallFaults[] = {
      .arrange = ServeEscapingZip,
      .fails = "package",
      .logged = "entry refused, its name leaves the folder"},
-    {.name = "TownFolderCannotBeMade",
-     .arrange =
-         [](DeliveryFaultTest& t) {
-           // Where the town's folder should be, a file stands: nothing can be placed under it.
-           fs::remove_all(t.Town());
-           Write(t.Town(), "not a folder");
-         },
-     .fails = "head",
-     .logged = "C19304"},
 };
 
 // A fresh install that fails ends in one clear failure to the observers and leaves no installed file,
