@@ -499,6 +499,28 @@ TEST_F(DeliveryTest, ADamagedInstallRepairsOnTheNextTap) {
   EXPECT_EQ(visit.homes, 1);
 }
 
+// The host pauses the package's transfer: the town waits as downloading (no failure, nothing installed)
+// and, once the pause is lifted, is delivered and installed.
+TEST_F(DeliveryTest, APausedPackageWaitsAndIsDeliveredOnceResumed) {
+  ASSERT_TRUE(LoadCatalogue());
+  host().SetDownloadFaults(ZipUrl(), {.pause = true});
+  testing_support::LogCapture log;
+  auto item = Item(kTown);
+  ClientAssetsManager::Instance().ResetToastUISource("Lobby");
+  DownloadManager::Instance()->DownloadGameHead(kTown, item->game_resource_url, item->game_json_md5);
+  ASSERT_TRUE(Settle([&] { return log.Contains("下载被暂停"); })) << Lines(log);
+  for (int i = 0; i < 8; ++i) Step(0.25);  // two seconds held: fewer than the task's silence allows
+  EXPECT_FALSE(observer.Ended(kTown)) << testing::PrintToString(observer.lines);
+  EXPECT_TRUE(DownloadManager::Instance()->IsGameDownloading(kTown));
+  EXPECT_FALSE(Installed(kTown));
+
+  host().SetDownloadFaults(ZipUrl(), {});
+  ASSERT_TRUE(Settle([&] { return observer.Ended(kTown); }));
+  EXPECT_EQ(observer.lines, (std::vector<std::string>{"head ok town_meadow", "success town_meadow Zip",
+                                                      "installed town_meadow"}));
+  EXPECT_EQ(Tree(Resfile(kTown)), ServedFiles(kTown));
+}
+
 // The town in the app package is installed from the first start: a tap enters it, nothing is fetched,
 // and its files and assembly come from the package.
 TEST_F(DeliveryTest, ATownShippedInTheAppPackageStartsWithoutADownload) {
