@@ -374,6 +374,13 @@ bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPat
     LogUnzipError("not a zip archive: no bytes");
     return Finished(pCB, false);
   }
+  // Where the archive begins and how long it is, for the layout check; taken before the zip library
+  // reads the stream.
+  const std::streamoff start = pInputStream->tellg();
+  pInputStream->seekg(0, std::ios::end);
+  const std::streamoff end = pInputStream->tellg();
+  pInputStream->clear();
+  pInputStream->seekg(start);
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = detail::MakeStreamSource(*pInputStream, &error);
@@ -388,11 +395,6 @@ bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPat
   ArchivePtr archive = OpenSource(source);
   if (!archive) return Finished(pCB, false);
   // The layout check reads the stream too; the zip library seeks before every read of its own.
-  pInputStream->clear();
-  const std::streamoff start = pInputStream->tellg();
-  pInputStream->seekg(0, std::ios::end);
-  const std::streamoff end = pInputStream->tellg();
-  pInputStream->seekg(start);
   const std::uint64_t size = start >= 0 && end >= start ? static_cast<std::uint64_t>(end - start) : 0;
   return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB, StreamReader(*pInputStream, start),
                         size);
