@@ -10,6 +10,7 @@
 #include "bridge/AppNativeCommunicator.h"
 #include "core/ResLoader.h"
 #include "lobby/AppRunningEnvironment.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/md5.h"
 #include "towns/FileManager.h"
 #include "towns/detail/install_record.h"
@@ -70,8 +71,9 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 
 std::shared_ptr<const GameManifest> GameManifest::SerializeManifest(std::string_view json) {
   if (json.empty()) return nullptr;
-  const Json head = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (!head.is_object()) return nullptr;
+  const std::optional<Json> parsed = engine::ReadJson(json);
+  if (!parsed || !parsed->is_object()) return nullptr;
+  const Json& head = *parsed;
 
   auto result = std::make_shared<GameManifest>();
   result->digest = engine::Md5Hex(json);
