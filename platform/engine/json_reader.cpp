@@ -55,6 +55,11 @@ std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* error
   return Read<nlohmann::json>(text, error, maxDepth);
 }
 
+nlohmann::json ReadJsonOrDiscarded(std::string_view text) {
+  std::optional<nlohmann::json> value = Read<nlohmann::json>(text, nullptr, 0);
+  return value ? std::move(*value) : nlohmann::json(nlohmann::json::value_t::discarded);
+}
+
 std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std::string* error,
                                                       int maxDepth) {
   return Read<nlohmann::ordered_json>(text, error, maxDepth);

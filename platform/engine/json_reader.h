@@ -24,6 +24,10 @@ int JsonMaxDepth();
 // The value, or nothing with the reason in `error` (when given). `maxDepth` 0 takes `JsonMaxDepth()`;
 // a positive one is used when smaller.
 std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* error = nullptr, int maxDepth = 0);
+// The value, or a discarded value (`is_discarded()` true) when refused: for readers that go on to test
+// the value's kind.
+nlohmann::json ReadJsonOrDiscarded(std::string_view text);
+
 // The same, keeping the members of every object in the order the text gives them.
 std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std::string* error = nullptr,
                                                       int maxDepth = 0);
