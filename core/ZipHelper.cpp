@@ -297,7 +297,7 @@ bool ExtractArchive(ArchivePtr archive, const std::string& out, const std::strin
 detail::ArchiveReader MemoryReader(std::span<const std::uint8_t> bytes) {
   return [bytes](std::uint64_t offset, std::size_t size, std::uint8_t* out) {
     if (offset > bytes.size() || size > bytes.size() - offset) return false;
-    std::memcpy(out, bytes.data() + offset, size);
+    if (size > 0) std::memcpy(out, bytes.data() + offset, size);
     return true;
   };
 }
