@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/md5.h"
 #include "tests/towns/download_fixture.h"
 #include "towns/DownloadManager.h"
@@ -203,6 +204,23 @@ TEST_F(UpdateKillTest, AnArchiveFromBeforeRecordsInstallsAsAnOlderInstall) {
   // The list then names a newer head: the older install is not taken for it.
   WriteHead(kCode, engine::Md5Hex(kNewHead), kNewHead);
   item = Item(kCode, engine::Md5Hex(kNewHead));
+  EXPECT_EQ(cache->IsDownloaded(*item), nullptr);
+  ASSERT_NE(cache->CanEnterGame(*item), nullptr);
+  EXPECT_EQ(cache->CanEnterGame(*item)->digest, engine::Md5Hex(kOldHead));
+}
+
+// A town shipped with the app counts as installed for the package's own head only: a newer head in the
+// list is not taken for the older files of the same names, and it is delivered.
+TEST_F(UpdateKillTest, AShippedTownIsNotTakenForANewerHead) {
+  using NV::GameLobby::AppRunningEnvironment;
+  Write(*AppRunningEnvironment::GetThirdGameConfigBundlePath(kCode, ""), kOldHead);
+  Write(*AppRunningEnvironment::GetThirdGameConfigBundlePath(kCode, engine::Md5Hex(kOldHead)), kOldHead);
+  for (const auto& [name, content] : kOldFiles)
+    Write(*AppRunningEnvironment::GetThirdGameResBundlePath(kCode, name), content);
+  EXPECT_NE(cache->IsDownloaded(*Item(kCode, engine::Md5Hex(kOldHead))), nullptr);
+
+  WriteHead(kCode, engine::Md5Hex(kNewHead), kNewHead);
+  const std::shared_ptr<TownItem> item = Item(kCode, engine::Md5Hex(kNewHead));
   EXPECT_EQ(cache->IsDownloaded(*item), nullptr);
   ASSERT_NE(cache->CanEnterGame(*item), nullptr);
   EXPECT_EQ(cache->CanEnterGame(*item)->digest, engine::Md5Hex(kOldHead));

@@ -144,10 +144,18 @@ std::optional<std::string> HeadOfInstall(const std::string& gameCode) {
       AppRunningEnvironment::GetLocalThirdGameConfigCachePath(gameCode);
   if (!installed) return std::nullopt;
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(*installed, ec))) return std::nullopt;
-  // An older install: its head file was written after its files, so it names what is installed.
-  const std::optional<std::string> text = ReadSmallFile(*installed, kMaxHeadBytes);
-  return text ? engine::Md5Hex(*text) : std::string();
+  if (fs::exists(fs::symlink_status(*installed, ec))) {
+    // An older install: its head file was written after its files, so it names what is installed.
+    const std::optional<std::string> text = ReadSmallFile(*installed, kMaxHeadBytes);
+    return text ? engine::Md5Hex(*text) : std::string();
+  }
+  // Nothing installed in the download folder: the files are the package's, shipped with its head.
+  const std::optional<std::string> packaged =
+      AppRunningEnvironment::GetThirdGameConfigBundlePath(gameCode, {});
+  if (!packaged) return std::nullopt;
+  const std::optional<std::string> text = ReadSmallFile(*packaged, kMaxHeadBytes);
+  if (!text) return std::nullopt;
+  return engine::Md5Hex(*text);
 }
 
 std::string VerifyInstall(const std::string& gameCode, const std::vector<std::string>& names,

@@ -40,8 +40,9 @@ std::optional<InstallRecord> ReadInstallRecord(const std::filesystem::path& resf
 bool WriteInstallRecord(const std::filesystem::path& folder, const InstallRecord& record, std::string& error);
 
 // The digest of the head a town's files were installed for: the record's, else (an install from before
-// records) the digest of the installed head file, else nothing (no install in the download folder; what
-// the package holds is taken as it is). Main thread; remembers a record by its file's time and size.
+// records) the digest of the installed head file, else the digest of the package's installed head (a
+// town shipped with the app), else nothing (what is there is taken as it is). Main thread; remembers a
+// record by its file's time and size.
 std::optional<std::string> HeadOfInstall(const std::string& gameCode);
 
 // Checks the installed files against the record before a town starts: every recorded file that `names`
