@@ -1,7 +1,9 @@
 #include "towns/GameLoader.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "core/Launch.h"
@@ -48,6 +50,17 @@ std::optional<std::vector<std::uint8_t>> ReadAssembly(const std::optional<std::s
   return std::nullopt;
 }
 
+// Whether the town has a package or patches waiting to be installed.
+bool HasPendingArchives(const std::string& gameCode) {
+  for (const std::optional<std::string>& folder :
+       {AppRunningEnvironment::GetThirdGameZipCachePath(gameCode),
+        AppRunningEnvironment::GetThirdGamePatchCachePath(gameCode)}) {
+    std::error_code ec;
+    if (folder && std::filesystem::is_directory(std::filesystem::symlink_status(*folder, ec))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 GameLoader::GameLoader() {
@@ -68,6 +81,12 @@ void GameLoader::LoadGame(GameCache& cache, std::shared_ptr<TownItem> item,
     return;
   }
   const std::string code = item->game_code;
+  if (!cache.CanEnterGame(*item) && !HasPendingArchives(code)) {
+    // Nothing installed and nothing to install: the start fails at once, as for any incomplete town.
+    NVLog::Error("LoadGame: " + code + " has no complete manifest");
+    engine::Engine::Get().Post([outcome] { Report(outcome, false); });
+    return;
+  }
   std::vector<std::string> patchNames;
   std::shared_ptr<const GameManifest> head = item->Manifest();
   if (!head) head = item->LocalManifest();
