@@ -2,10 +2,15 @@
 BUILD     ?= build
 SAN_BUILD ?= build-sanitized
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs: briefly in `make test`, long in `make fuzz`.
+FUZZ_SMOKE_SECONDS ?= 10
+FUZZ_SECONDS ?= 600
+FUZZERS := fuzz_json fuzz_bundle fuzz_scene_document fuzz_head fuzz_zip fuzz_savestore
 JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: deps configure build run play gallery test test-plain test-sanitized test-tsan bench clean
+.PHONY: deps configure build run play gallery test test-plain test-sanitized test-tsan fuzz-build fuzz-smoke fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -51,10 +56,35 @@ test-tsan: deps
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-sanitized test-tsan
+# The fuzz targets of fuzz/ (libFuzzer, clang) in a small tree of their own, under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Each runs over its seeds in fuzz/corpus and what it found before in
+# $(FUZZ_BUILD)/corpus; a crash fails the run and keeps its input in $(FUZZ_BUILD)/crashes.
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLOBBY_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+define run_fuzzers
+	@mkdir -p $(FUZZ_BUILD)/crashes
+	@for f in $(FUZZERS); do \
+	  echo "== $$f ($(1) s)"; mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
+	  $(FUZZ_BUILD)/fuzz/$$f -max_total_time=$(1) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f \
+	    2>$(FUZZ_BUILD)/$$f.log || { tail -n 60 $(FUZZ_BUILD)/$$f.log; exit 1; }; \
+	  grep -E "^stat::number_of_executed_units" $(FUZZ_BUILD)/$$f.log || true; \
+	done
+endef
+
+fuzz-smoke: fuzz-build
+	$(call run_fuzzers,$(FUZZ_SMOKE_SECONDS))
+
+fuzz: fuzz-build
+	$(call run_fuzzers,$(FUZZ_SECONDS))
+
+test: test-plain test-sanitized test-tsan fuzz-smoke
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -10,6 +10,7 @@
 #include "bridge/NativeCommunicater.h"
 #include "core/NVLog.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_reader.h"
 
 namespace NV::Third::Native {
 namespace {
@@ -90,7 +91,7 @@ std::optional<json> AppNativeCommunicator::CallNative(
 
 std::optional<json> AppNativeCommunicator::TranslateNativeReturnValue(const std::string& result) {
   if (result.empty()) return std::nullopt;
-  const json parsed = json::parse(result, nullptr, false);
+  const json parsed = engine::ReadJsonOrDiscarded(result);
   if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) return std::nullopt;
   return Reply::Member(parsed, "value");
 }
@@ -161,7 +162,7 @@ void AppNativeCommunicator::HandleApiReply(const std::string& reply, const ApiSu
                                            const ApiFailure& failure) {
   const std::string domain(kErrorDomain);
   try {
-    const json parsed = reply.empty() ? json() : json::parse(reply, nullptr, false);
+    const json parsed = reply.empty() ? json() : engine::ReadJsonOrDiscarded(reply);
     // An empty reply, and any reply that is not an object or array, cannot carry an answer: the caller
     // learns that the request failed rather than hearing nothing.
     if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) {
@@ -220,7 +221,7 @@ void AppNativeCommunicator::ReceiveNativeCallApplication(const std::string& mess
   if (NVLog::enable) NVLog::Print("收到native消息: " + message + " " + paramstr);
   json params = json::object();
   if (!paramstr.empty()) {
-    json parsed = json::parse(paramstr, nullptr, false);
+    json parsed = engine::ReadJsonOrDiscarded(paramstr);
     if (parsed.is_object()) {
       params = std::move(parsed);
     } else {

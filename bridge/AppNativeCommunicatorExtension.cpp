@@ -11,6 +11,7 @@
 #include "core/NVLog.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_reader.h"
 
 namespace NV::Third::Native {
 namespace {
@@ -173,7 +174,7 @@ void Async(engine::GameObject* go, RawCallback block, const Args&... args) {
 RawCallback ParsedBlock(AppNativeCommunicatorExtension::ParsedCallback callback) {
   return [callback = std::move(callback)](const std::string& reply) {
     if (!callback) return;
-    json parsed = json::parse(reply, nullptr, false);
+    json parsed = engine::ReadJsonOrDiscarded(reply);
     callback(parsed.is_discarded() ? json() : parsed);
   };
 }
@@ -182,7 +183,7 @@ RawCallback ParsedBlock(AppNativeCommunicatorExtension::ParsedCallback callback)
 template <typename FailureFn>
 RawCallback AccountBlock(AppNativeCommunicatorExtension::Success success, FailureFn failure) {
   return [success = std::move(success), failure = std::move(failure)](const std::string& reply) {
-    const json parsed = json::parse(reply, nullptr, false);
+    const json parsed = engine::ReadJsonOrDiscarded(reply);
     const std::string domain(AppNativeCommunicator::kErrorDomain);
     if (!parsed.is_object()) {
       // The caller learns that the call failed instead of hearing nothing.

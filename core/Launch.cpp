@@ -6,6 +6,7 @@
 #include "core/Res.h"
 #include "core/ResLoader.h"
 #include "core/Util.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/log.h"
 
 namespace NV::Game::Core {
@@ -20,7 +21,7 @@ void Launch::Start() {
     return std::filesystem::is_regular_file(path, ec);
   };
   if (!main) return;
-  const auto json = nlohmann::json::parse(main->text(), nullptr, /*allow_exceptions=*/false);
+  const auto json = engine::ReadJsonOrDiscarded(main->text());
   if (!json.is_object()) {
     engine::Debug::LogError("[Launch] main is not a JSON object: " + main->name());
     return;

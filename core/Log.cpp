@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CoreSlots.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/log.h"
 
 namespace NV::Game::Core {
@@ -13,7 +14,7 @@ void Log::Action(std::string_view id, std::string_view data) {
   using Json = nlohmann::ordered_json;
   Json attributes = Json::object();
   if (!data.empty()) {
-    attributes = Json::parse(data.begin(), data.end(), nullptr, /*allow_exceptions=*/false);
+    attributes = engine::ReadOrderedJson(data).value_or(Json(Json::value_t::discarded));
     if (attributes.is_discarded()) {
       engine::Debug::LogError("[Log.Action] attributes of " + std::string(id) +
                               " are not JSON: " + std::string(data));

@@ -118,7 +118,7 @@ class Res : public engine::MonoBehaviour {
   // held until the progress stands still at 0.8 or more, then released and `funcOnPaused` called; the
   // last progress reported is 1, and `funcOnLoaded(true)` follows at the end of the frame after the
   // scene activated. `funcOnLoaded(false)` comes at the end of the frame when the path is not in the
-  // table or the scene can't be started.
+  // table or the scene can't be started, and after activation when the scene was not built completely.
   static void LoadScene(const std::string& scene, bool isAdditive, ProgressCallback funcOnProgress = {},
                         std::function<void()> funcOnPaused = {}, std::function<void(bool)> funcOnLoaded = {});
   // The same; the player always loads scenes from bundles.

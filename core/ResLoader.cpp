@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/CoreSlots.h"
 #include "core/Env.h"
 #include "core/Msg.h"
 #include "core/Res.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/text.h"
@@ -18,7 +22,58 @@ namespace NV::Game::Core {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
+
+// The members of the head's "reshash" object in the order the text writes them, read in one pass: a
+// duplicate keeps its first position (its value is the last one, as the parsed value has it), and of two
+// "reshash" members the last counts.
+class ReshashOrder : public nlohmann::json_sax<Json> {
+ public:
+  std::vector<std::string> keys;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    if (depth_ == 1 && topKey_ == "reshash") {
+      in_ = true;
+      keys.clear();
+      seen_.clear();
+    }
+    ++depth_;
+    return true;
+  }
+  bool key(string_t& val) override {
+    if (depth_ == 1) topKey_ = val;
+    if (depth_ == 2 && in_ && seen_.insert(val).second) keys.push_back(val);
+    return true;
+  }
+  bool end_object() override {
+    if (--depth_ == 1) in_ = false;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++depth_;
+    return true;
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  int depth_ = 0;
+  bool in_ = false;
+  std::string topKey_;
+  std::unordered_set<std::string> seen_;
+};
 
 // A manifest member that is optional text: absent or null reads as null; any other type is a fault.
 bool ReadText(const Json& object, const char* key, std::optional<std::string>& out) {
@@ -50,8 +105,9 @@ const std::string* RowName(const Json& reslist, std::int64_t index) {
   return row[0].get_ptr<const std::string*>();
 }
 
-// Fills `m` member by member; false at the first fault, leaving what was read so far.
-bool ReadManifest(const Json& root, Manifest& m) {
+// Fills `m` member by member; false at the first fault, leaving what was read so far. `reshashOrder` is
+// the order of the "reshash" members in the text.
+bool ReadManifest(const Json& root, const std::vector<std::string>& reshashOrder, Manifest& m) {
   if (!root.is_object()) return false;
   if (!ReadText(root, "name", m.name) || !ReadText(root, "time", m.time)) return false;
   if (const auto game = root.find("game"); game != root.end() && !game->is_null()) {
@@ -82,7 +138,10 @@ bool ReadManifest(const Json& root, Manifest& m) {
 
   const auto table = root.find("reshash");
   if (table == root.end() || !table->is_object()) return false;
-  for (const auto& [path, value] : table->items()) {
+  for (const std::string& path : reshashOrder) {
+    const auto member = table->find(path);
+    if (member == table->end()) continue;
+    const Json& value = *member;
     std::int64_t i = 0;
     if (!ReadInteger(value, i) || i < 0 || static_cast<std::uint64_t>(i) >= reslist.size()) return false;
     reshash[path] = reslist[static_cast<std::size_t>(i)];
@@ -108,12 +167,14 @@ void ResLoader::Init(const std::string& gameCachePath, const std::string& gameBu
 
 Manifest ResLoader::SerializeManifest(std::string_view /*name*/, std::string_view json) {
   Manifest m;
-  // Duplicate members keep the first position with the last value (ordered_json), so "reshash" is read in
-  // the order its members were written.
-  const Json root = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) return m;
+  // One bounded parse of the whole text, then one pass for the order in which "reshash" was written: both
+  // linear in the head's size, where keeping every object ordered while parsing was not.
+  const std::optional<Json> root = engine::ReadJson(json);
+  if (!root) return m;
+  ReshashOrder order;
+  if (!Json::sax_parse(json.begin(), json.end(), &order)) return m;
   try {
-    ReadManifest(root, m);
+    ReadManifest(*root, order.keys, m);
   } catch (const std::exception&) {
     // A fault the checks above did not foresee ends the parse like any other.
   }

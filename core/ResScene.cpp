@@ -45,7 +45,8 @@ engine::Routine SceneRoutine(std::shared_ptr<engine::SceneAsyncOperation> reques
   }
   if (funcOnProgress) funcOnProgress(1.0f);
   co_await engine::WaitForEndOfFrame{};
-  if (funcOnLoaded) funcOnLoaded(true);
+  // A scene that was not built completely is no loaded scene: the caller must not wait on it.
+  if (funcOnLoaded) funcOnLoaded(request->builtCompletely);
 }
 
 }  // namespace

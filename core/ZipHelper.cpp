@@ -8,15 +8,19 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "core/detail/zip_layout.h"
 #include "core/detail/zip_stream_source.h"
 #include "platform/engine/log.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/safe_path.h"
+#include "platform/engine/settings.h"
 
 namespace NV::Game::Core {
 
@@ -26,6 +30,8 @@ namespace {
 
 // Big enough that one read and one write cover most town files; the block size is not observable.
 constexpr std::size_t kCopyBlock = 256 * 1024;
+constexpr std::uint64_t kDefaultMaxUnpacked = std::uint64_t{1} << 30;
+constexpr const char* kMaxUnpackedSetting = "limits.zip_max_unpacked_bytes";
 
 void LogUnzipError(std::string_view text) {
   engine::Debug::LogError("[UnzipFile]: " + std::string(text));
@@ -60,17 +66,20 @@ struct PlannedEntry {
 // Writes the entries of one open archive under one folder.
 class Extractor {
  public:
-  Extractor(zip_t* archive, fs::path root) : archive_(archive), root_(std::move(root)) {}
+  Extractor(zip_t* archive, fs::path root, std::uint64_t limit)
+      : archive_(archive), root_(std::move(root)), limit_(limit) {}
 
   bool Run(ZipHelper::UnzipCallback* cb) {
+    std::vector<PlannedEntry> plan;
+    if (!Plan(plan)) return false;
+    if (!CheckRoom()) return false;
+    if (!CheckFolders(plan)) return false;
     std::error_code ec;
     fs::create_directories(root_, ec);
     if (ec || !fs::is_directory(root_, ec)) return Fail("can't create the folder " + root_.string());
     canonical_root_ = fs::canonical(root_, ec);
     if (ec) return Fail("can't resolve the folder " + root_.string() + ": " + ec.message());
 
-    std::vector<PlannedEntry> plan;
-    if (!Plan(plan)) return false;
     buffer_ = std::make_unique<char[]>(kCopyBlock);
     for (const PlannedEntry& planned : plan) {
       zip_stat_t st;
@@ -86,8 +95,9 @@ class Extractor {
         if (!MakeFolder(planned)) return false;
         continue;
       }
-      if (!WriteFile(planned)) return false;
-      if (cb) cb->OnPostUnzip(entry);
+      ZipHelper::ZipEntry written = entry;
+      if (!WriteFile(planned, written.md5)) return false;
+      if (cb) cb->OnPostUnzip(written);
     }
     return true;
   }
@@ -113,8 +123,54 @@ class Extractor {
       std::optional<std::string> target =
           engine::SafePath(root_.string(), "zip entry").Relative(relative).Build();
       if (!target) return Fail("entry refused, its name leaves the folder or is not a safe path: " + name);
+      zip_stat_t st;
+      if (zip_stat_index(archive_, i, 0, &st) < 0) return Fail(zip_strerror(archive_));
+      if (!folder && (st.valid & ZIP_STAT_SIZE)) {
+        stated_ = st.size > UINT64_MAX - stated_ ? UINT64_MAX : stated_ + st.size;
+      }
       plan.push_back(
           {.index = i, .name = std::move(name), .target = std::move(*target), .isDirectory = folder});
+    }
+    return true;
+  }
+
+  // The sizes the archive states, against the limit and the disk, before the first byte is written.
+  bool CheckRoom() {
+    if (stated_ > limit_) {
+      return Fail("the archive unpacks to " + std::to_string(stated_) + " bytes, more than the limit of " +
+                  std::to_string(limit_));
+    }
+    std::error_code ec;
+    fs::path existing = root_;
+    while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
+    if (existing.empty()) existing = ".";
+    const fs::space_info space = fs::space(existing, ec);
+    if (!ec && stated_ > space.available) {
+      return Fail("the archive unpacks to " + std::to_string(stated_) + " bytes, more than the " +
+                  std::to_string(space.available) + " free on the disk of " + root_.string());
+    }
+    return true;
+  }
+
+  // Every folder an entry will be written into, as far as it exists already, resolves inside the target
+  // folder: a link there must not carry the folders made for the entry elsewhere.
+  bool CheckFolders(const std::vector<PlannedEntry>& plan) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(root_, ec))) return true;  // all made fresh, as real folders
+    const fs::path realRoot = fs::canonical(root_, ec);
+    if (ec) return Fail("can't resolve the folder " + root_.string() + ": " + ec.message());
+    std::vector<fs::path> checked;
+    for (const PlannedEntry& planned : plan) {
+      fs::path folder = planned.isDirectory ? planned.target : planned.target.parent_path();
+      while (folder.string().size() > root_.string().size() && !fs::exists(fs::symlink_status(folder, ec)))
+        folder = folder.parent_path();
+      if (std::find(checked.begin(), checked.end(), folder) != checked.end()) continue;
+      const fs::path real = fs::canonical(folder, ec);
+      if (ec) return Fail("can't resolve the folder " + folder.string() + " of the entry " + planned.name);
+      auto [rootEnd, realIt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+      if (rootEnd != realRoot.end())
+        return Fail("the entry " + planned.name + " resolves outside the folder");
+      checked.push_back(std::move(folder));
     }
     return true;
   }
@@ -141,7 +197,7 @@ class Extractor {
     return true;
   }
 
-  bool WriteFile(const PlannedEntry& planned) {
+  bool WriteFile(const PlannedEntry& planned, std::string& md5) {
     const fs::path folder = planned.target.parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
@@ -160,6 +216,7 @@ class Extractor {
       return Fail("can't write into " + folder.string() + ": " + std::strerror(errno));
     }
     std::string error;
+    engine::Md5Stream digest;
     for (;;) {
       const zip_int64_t got = zip_fread(file, buffer_.get(), kCopyBlock);
       if (got < 0) {
@@ -167,6 +224,13 @@ class Extractor {
         break;
       }
       if (got == 0) break;
+      // The stated sizes were checked; this holds an archive that lies about them to the same limit.
+      written_ += static_cast<std::uint64_t>(got);
+      if (written_ > limit_) {
+        error = "the archive unpacks to more than the limit of " + std::to_string(limit_) + " bytes";
+        break;
+      }
+      digest.Update(std::string_view(buffer_.get(), static_cast<std::size_t>(got)));
       if (!WriteAll(fd, buffer_.get(), static_cast<std::size_t>(got))) {
         error = "can't write " + planned.target.string() + ": " + std::strerror(errno);
         break;
@@ -184,6 +248,7 @@ class Extractor {
       ::unlink(temp.c_str());
       return Fail(error);
     }
+    md5 = digest.Finish();
     return true;
   }
 
@@ -205,17 +270,48 @@ class Extractor {
   fs::path canonical_root_;
   fs::path last_checked_;
   std::unique_ptr<char[]> buffer_;
+  std::uint64_t limit_;
+  std::uint64_t stated_ = 0;
+  std::uint64_t written_ = 0;
 };
 
 // Extracts an opened archive (owned from here on) and reports the result.
+// `layout` reads the raw archive, for the check that its entries don't share their data.
 bool ExtractArchive(ArchivePtr archive, const std::string& out, const std::string& password,
-                    ZipHelper::UnzipCallback* cb) {
+                    ZipHelper::UnzipCallback* cb, const detail::ArchiveReader& layout,
+                    std::uint64_t archiveSize) {
   if (!password.empty() && zip_set_default_password(archive.get(), password.c_str()) < 0) {
     LogUnzipError(zip_strerror(archive.get()));
     return Finished(cb, false);
   }
-  const bool ok = Extractor(archive.get(), out).Run(cb);
+  if (const std::string overlap = detail::FindOverlappingEntries(layout, archiveSize); !overlap.empty()) {
+    LogUnzipError("archive refused: " + overlap);
+    return Finished(cb, false);
+  }
+  std::uint64_t limit = ZipHelper::DefaultMaxUnpackedBytes();
+  if (cb && cb->MaxUnpackedBytes() > 0) limit = std::min(limit, cb->MaxUnpackedBytes());
+  const bool ok = Extractor(archive.get(), out, limit).Run(cb);
   return Finished(cb, ok);
+}
+
+detail::ArchiveReader MemoryReader(std::span<const std::uint8_t> bytes) {
+  return [bytes](std::uint64_t offset, std::size_t size, std::uint8_t* out) {
+    if (offset > bytes.size() || size > bytes.size() - offset) return false;
+    if (size > 0) std::memcpy(out, bytes.data() + offset, size);
+    return true;
+  };
+}
+
+// Reads `stream` from `start`; the stream's position is left wherever the last read ended.
+detail::ArchiveReader StreamReader(std::istream& stream, std::streamoff start) {
+  return [&stream, start](std::uint64_t offset, std::size_t size, std::uint8_t* out) {
+    stream.clear();
+    stream.seekg(start + static_cast<std::streamoff>(offset));
+    stream.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size));
+    const bool ok = stream.gcount() == static_cast<std::streamsize>(size);
+    stream.clear();
+    return ok;
+  };
 }
 
 // Opens an archive over `source`; the source is freed when opening fails.
@@ -242,7 +338,10 @@ bool ZipHelper::UnzipFile(const std::string& pZipFilePath, const std::string& pO
     LogUnzipError(ZipErrorText(code) + ": " + pZipFilePath);
     return Finished(pCB, false);
   }
-  return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB);
+  std::ifstream raw(pZipFilePath, std::ios::binary);
+  std::error_code ec;
+  const std::uint64_t size = fs::file_size(pZipFilePath, ec);
+  return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB, StreamReader(raw, 0), ec ? 0 : size);
 }
 
 bool ZipHelper::UnzipFile(std::span<const std::uint8_t> pFileBytes, const std::string& pOutPath,
@@ -264,7 +363,8 @@ bool ZipHelper::UnzipFile(std::span<const std::uint8_t> pFileBytes, const std::s
   zip_error_fini(&error);
   ArchivePtr archive = OpenSource(source);
   if (!archive) return Finished(pCB, false);
-  return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB);
+  return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB, MemoryReader(pFileBytes),
+                        pFileBytes.size());
 }
 
 bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPath,
@@ -274,6 +374,13 @@ bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPat
     LogUnzipError("not a zip archive: no bytes");
     return Finished(pCB, false);
   }
+  // Where the archive begins and how long it is, for the layout check; taken before the zip library
+  // reads the stream.
+  const std::streamoff start = pInputStream->tellg();
+  pInputStream->seekg(0, std::ios::end);
+  const std::streamoff end = pInputStream->tellg();
+  pInputStream->clear();
+  pInputStream->seekg(start);
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = detail::MakeStreamSource(*pInputStream, &error);
@@ -287,7 +394,15 @@ bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPat
   }
   ArchivePtr archive = OpenSource(source);
   if (!archive) return Finished(pCB, false);
-  return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB);
+  // The layout check reads the stream too; the zip library seeks before every read of its own.
+  const std::uint64_t size = start >= 0 && end >= start ? static_cast<std::uint64_t>(end - start) : 0;
+  return ExtractArchive(std::move(archive), pOutPath, pPassword, pCB, StreamReader(*pInputStream, start),
+                        size);
+}
+
+std::uint64_t ZipHelper::DefaultMaxUnpackedBytes() {
+  const std::optional<long long> set = engine::Settings::GetInt(kMaxUnpackedSetting);
+  return set && *set > 0 ? static_cast<std::uint64_t>(*set) : kDefaultMaxUnpacked;
 }
 
 }  // namespace NV::Game::Core

@@ -32,6 +32,9 @@ class ZipHelper {
     std::time_t time = 0;    // modification time, seconds since the epoch
     std::uint64_t size = 0;  // uncompressed bytes
     bool isDirectory = false;
+    // For a file entry in `OnPostUnzip`: the MD5 of the bytes written, as 32 lower-case hexadecimal
+    // digits, computed while writing (no second read). Empty otherwise.
+    std::string md5{};
   };
 
   // Optional observer of an extraction; every operation has a default that accepts and ignores.
@@ -44,6 +47,9 @@ class ZipHelper {
     virtual void OnPostUnzip(const ZipEntry& /*entry*/) {}
     // Once, with the call's result.
     virtual void OnFinished(bool /*result*/) {}
+    // The most bytes this extraction may write in all, or 0 for `DefaultMaxUnpackedBytes()`. A smaller
+    // of the two is taken, so a caller can only tighten the setting.
+    virtual std::uint64_t MaxUnpackedBytes() const { return 0; }
   };
 
   // Optional observer of a packing.
@@ -56,11 +62,20 @@ class ZipHelper {
     virtual void OnFinished(bool /*result*/) {}
   };
 
+  // The setting "limits.zip_max_unpacked_bytes" (1 GiB when unset or not positive): no extraction writes
+  // more than this.
+  static std::uint64_t DefaultMaxUnpackedBytes();
+
   // Extracts the archive file into `pOutPath` (created when missing). An empty password reads
   // unencrypted entries only. Entries are written in archive order; a file entry's folder must exist or
   // come earlier in the archive (folders are not made for files). False when either path is empty, the
   // archive can't be opened, an entry name is refused, or an entry can't be read or written; entries
   // written before a failure stay.
+  //
+  // Before anything is created, the archive is refused when two entries share their data, when its
+  // entries' stated sizes add up to more than the limit (`MaxUnpackedBytes`) or to more than the free
+  // space of the target's disk, or when the target folder (or a folder an entry names inside it) leads
+  // outside through a link. While writing, the bytes written are held to the same limit.
   static bool UnzipFile(const std::string& pZipFilePath, const std::string& pOutPath,
                         const std::string& pPassword = "", UnzipCallback* pCB = nullptr);
   // The same from a whole archive in memory; no bytes (a null span) fails like an empty path.

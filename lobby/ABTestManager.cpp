@@ -4,6 +4,7 @@
 #include "bridge/NotificationHandler.h"
 #include "core/NVLog.h"
 #include "lobby/NotificationCenter.h"
+#include "platform/engine/json_reader.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -38,7 +39,7 @@ void ABTestManager::AbConfigChanged(std::string* /*target*/, const std::string& 
     NVLog::Error("ABTestManager: the A/B configuration came without its text; the previous one stays");
     return;
   }
-  json parsed = json::parse(text->get<std::string>(), nullptr, false);
+  json parsed = engine::ReadJsonOrDiscarded(text->get<std::string>());
   if (parsed.is_discarded()) {
     NVLog::Error("ABTestManager: the A/B configuration is not JSON; the previous one stays");
     return;

@@ -11,6 +11,7 @@
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_reader.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -123,7 +124,7 @@ bool DeviceAuthorizationManager::CheckDeviceAudioAuthorizationWithCallback(engin
 
 DeviceAuthorizationManager::AuthorizationStatus DeviceAuthorizationManager::GetStatusFromCallback(
     const std::string& result) {
-  const nlohmann::json reply = nlohmann::json::parse(result, nullptr, false);
+  const nlohmann::json reply = engine::ReadJsonOrDiscarded(result);
   if (reply.is_discarded() || !reply.is_object()) return Status::Denied;
   const auto it = reply.find("status");
   if (it == reply.end() || !it->is_number()) return Status::Denied;

@@ -11,6 +11,7 @@
 #include "lobby/QuickSaveManagerMono.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/settings.h"
 #include "platform/savestore/save_store.h"
@@ -131,7 +132,7 @@ void QuickSaveManager::SaveObject(const std::string& key, const json& value) {
 json QuickSaveManager::LoadObject(const std::string& key) {
   const std::string text = Load(key, "");
   if (text.empty()) return json::object();
-  json parsed = json::parse(text, nullptr, false);
+  json parsed = engine::ReadJsonOrDiscarded(text);
   if (parsed.is_discarded() || parsed.is_null()) return json::object();
   return parsed;
 }

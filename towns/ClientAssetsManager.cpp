@@ -19,6 +19,7 @@
 #include "lobby/NetworkManagerExtension.h"
 #include "platform/engine/application.h"
 #include "platform/engine/file_replace.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/time.h"
@@ -217,7 +218,7 @@ std::optional<ClientAssetsManager::Items> ClientAssetsManager::ParseTownList(con
   play_time_items = nullptr;
   plus_switch = 1;
   if (game_config.empty()) return std::nullopt;
-  const json document = json::parse(game_config, nullptr, false);
+  const json document = engine::ReadJsonOrDiscarded(game_config);
   if (document.is_discarded() || !document.is_object()) return std::nullopt;
   const auto elements = document.find("game_items");
   if (elements == document.end() || !elements->is_array()) return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -16,9 +19,13 @@
 #include "towns/FileManager.h"
 #include "towns/GameCache.h"
 #include "towns/GameInstaller.h"
+#include "towns/GameManifest.h"
 #include "towns/TownItem.h"
 #include "towns/TownListDataSource.h"
+#include "towns/detail/download_errors.h"
 #include "towns/detail/download_plan.h"
+#include "towns/detail/install_record.h"
+#include "towns/detail/town_folders.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -51,6 +58,53 @@ void ForgetHeadOfFailedPackage(const DownloadTask& task) {
     FileManager::DeleteFileOrDirectory(*head);
   if (std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(task.TaskName()))
     item->ResetManifest();
+}
+
+// The pending folder of a package about to be fetched starts empty but for the digest of the head the
+// package belongs to: whatever the installer later finds there was fetched for that head, so a kill at
+// any point never installs an older archive under a newer head. False (logged) when the folder can't be
+// prepared.
+bool PreparePendingFolder(const std::string& folder, const std::string& resfile,
+                          const std::string& headDigest) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // An install killed between the two renames of its swap left the installed files aside in here: they
+  // go back before the folder is emptied.
+  const fs::path aside = fs::path(folder) / ".__resfile.old";
+  if (!fs::exists(fs::symlink_status(resfile, ec)) && fs::is_directory(fs::symlink_status(aside, ec)))
+    fs::rename(aside, resfile, ec);
+  fs::remove_all(folder, ec);
+  if (!ec) fs::create_directories(folder, ec);
+  if (ec) {
+    NVLog::Error("DownloadManager: can't prepare " + folder + ": " + ec.message());
+    return false;
+  }
+  std::ofstream out(fs::path(folder) / detail::kPendingHeadName, std::ios::binary | std::ios::trunc);
+  out << headDigest;
+  out.close();
+  if (!out) {
+    NVLog::Error("DownloadManager: can't write into " + folder);
+    return false;
+  }
+  return true;
+}
+
+// The resource names of a head, for the install record of files fetched one by one.
+std::vector<std::string> ResourceNames(const GameManifest& head) {
+  std::vector<std::string> names;
+  if (head.manifest.reslist)
+    for (const NV::Game::Core::AssetsBundleInfo& entry : *head.manifest.reslist) names.push_back(entry.name);
+  return names;
+}
+
+// Files fetched one by one (or none: every file of the head was there) are the install of the head
+// itself; it is recorded so, since no archive will record it.
+void CommitLooseInstall(TownItem& item) {
+  const std::shared_ptr<const GameManifest> head = item.Manifest();
+  if (!head || !head->IsForTown(item.game_code)) return;
+  std::string why;
+  if (!detail::CommitLooseFiles(item.game_code, head->digest, ResourceNames(*head), why))
+    NVLog::Error("DownloadManager: the install of " + item.game_code + " is not recorded: " + why);
 }
 
 }  // namespace
@@ -127,6 +181,7 @@ void DownloadManager::DownloadGameHead(const std::string& gameName, const std::s
     NotifyObservers([&](Observer& o) { o.DownloadGameHeadDidComplete(false, gameName, gameHost, gameMd5); });
     return;
   }
+  detail::ClearWrongKinds(gameName, "sublist", *dest);
   const std::string url = AppRunningEnvironment::GetThirdGameConfigHost(gameHost, gameName);
   const bool android = engine::Application::platform() == engine::RuntimePlatform::Android;
   NVLog::Print("vtdebug DownloadGameHead " + url + ", " + *dest);
@@ -176,6 +231,7 @@ std::function<void()> DownloadManager::QueuePackage(TownItem& item) {
     return [this, failed] { NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*failed); }); };
   }
   if (task->DownloadInfos().empty()) {
+    CommitLooseInstall(item);
     if (std::shared_ptr<GameCache> cache = _gameCache.lock()) {
       cache->SaveDownloaded(item.game_code);
     } else {
@@ -210,6 +266,18 @@ bool DownloadManager::HasPackageTask(const std::string& gameCode) const {
 std::shared_ptr<DownloadTask> DownloadManager::MakeDownloadTask(TownItem& item) {
   std::optional<detail::DownloadPlan> plan = detail::MakeDownloadPlan(PlanInput(item));
   if (!plan) return nullptr;
+  if (plan->tag) {
+    const bool isZip = *plan->tag == TaskTagZip;
+    detail::ClearWrongKinds(item.game_code, "resfile");
+    const std::optional<std::string> pending =
+        isZip ? AppRunningEnvironment::GetThirdGameZipCachePath(item.game_code)
+              : AppRunningEnvironment::GetThirdGamePatchCachePath(item.game_code);
+    const std::shared_ptr<const GameManifest> remote = item.Manifest();
+    const std::optional<std::string> resfile =
+        AppRunningEnvironment::GetThirdGameResCachePath(item.game_code);
+    if (!pending || !resfile || !remote || !PreparePendingFolder(*pending, *resfile, remote->digest))
+      return nullptr;
+  }
   auto task = std::make_shared<DownloadTask>(std::move(plan->files), item.game_code);
   task->Tag = std::move(plan->tag);
   task->UserInfo = item.game_json_md5;
@@ -288,9 +356,17 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
     NVLog::Error("DownloadManager: " + name + " could not be installed: " + unpack->error());
     m_postprocessingTaskCache.erase(name);
     task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
+    // Not a cancel: the task says what went wrong with its own code.
+    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
+                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, unpack->error()}),
+                          std::string(detail::kUnpackFailedPlace));
     ForgetHeadOfFailedPackage(*task);
     NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
     co_return;
+  }
+  if (!isPatch && !isZip) {
+    if (std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(name))
+      CommitLooseInstall(*item);
   }
   if (std::shared_ptr<GameCache> cache = _gameCache.lock()) {
     GameInstaller::SaveLocalThirdGameConfig(*cache, name, task->UserInfo.value_or(""));

@@ -18,6 +18,8 @@
 #include "platform/engine/engine.h"
 #include "towns/FileManager.h"
 #include "towns/GameCache.h"
+#include "towns/GameManifest.h"
+#include "towns/TownItem.h"
 #include "towns/TownListDataSource.h"
 #include "towns/detail/town_unpack.h"
 
@@ -145,8 +147,19 @@ std::shared_ptr<GameInstaller::UnpackOperation> GameInstaller::StartUnpack(const
     return operation;
   }
 
-  detail::UnpackRequest request{
-      .pendingFolder = *pending, .resfileFolder = *resfile, .replace = replace, .order = std::move(order)};
+  // The head's stated file sizes bound what the archives may unpack to.
+  std::uint64_t declared = 0;
+  if (const std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(gameCode)) {
+    if (const std::shared_ptr<const GameManifest> head = item->Manifest(); head && head->manifest.reslist) {
+      for (const NV::Game::Core::AssetsBundleInfo& entry : *head->manifest.reslist)
+        if (entry.size > 0) declared += static_cast<std::uint64_t>(entry.size);
+    }
+  }
+  detail::UnpackRequest request{.pendingFolder = *pending,
+                                .resfileFolder = *resfile,
+                                .replace = replace,
+                                .order = std::move(order),
+                                .declaredBytes = declared};
   // The worker touches only the town's folders; the outcome is logged and published on the main thread,
   // so whoever awaits the operation sees it complete with its result already in place.
   std::shared_ptr<OutcomeQueue> outcomes = CurrentOutcomeQueue();

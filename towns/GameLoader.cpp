@@ -1,7 +1,9 @@
 #include "towns/GameLoader.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "core/Launch.h"
@@ -18,6 +20,7 @@
 #include "towns/GameInstaller.h"
 #include "towns/GameManifest.h"
 #include "towns/TownItem.h"
+#include "towns/detail/install_record.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -47,6 +50,17 @@ std::optional<std::vector<std::uint8_t>> ReadAssembly(const std::optional<std::s
   return std::nullopt;
 }
 
+// Whether the town has a package or patches waiting to be installed.
+bool HasPendingArchives(const std::string& gameCode) {
+  for (const std::optional<std::string>& folder :
+       {AppRunningEnvironment::GetThirdGameZipCachePath(gameCode),
+        AppRunningEnvironment::GetThirdGamePatchCachePath(gameCode)}) {
+    std::error_code ec;
+    if (folder && std::filesystem::is_directory(std::filesystem::symlink_status(*folder, ec))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 GameLoader::GameLoader() {
@@ -61,32 +75,77 @@ void GameLoader::RigisterCommands() {
 void GameLoader::LoadGame(GameCache& cache, std::shared_ptr<TownItem> item,
                           std::function<void(bool)> funcOnLoaded) {
   auto outcome = std::make_shared<std::function<void(bool)>>(std::move(funcOnLoaded));
-  const std::shared_ptr<const GameManifest> manifest = item ? cache.CanEnterGame(*item) : nullptr;
-  if (!manifest) {
-    // The lobby enters only complete towns; a call for another one fails like a missing assembly.
-    NVLog::Error("LoadGame: " + (item ? item->game_code : std::string("(no town)")) +
-                 " has no complete manifest");
+  if (!item) {
+    NVLog::Error("LoadGame: (no town) has no complete manifest");
     engine::Engine::Get().Post([outcome] { Report(outcome, false); });
     return;
   }
-
   const std::string code = item->game_code;
+  if (!cache.CanEnterGame(*item) && !HasPendingArchives(code)) {
+    // Nothing installed and nothing to install: the start fails at once, as for any incomplete town.
+    NVLog::Error("LoadGame: " + code + " has no complete manifest");
+    engine::Engine::Get().Post([outcome] { Report(outcome, false); });
+    return;
+  }
+  std::vector<std::string> patchNames;
+  std::shared_ptr<const GameManifest> head = item->Manifest();
+  if (!head) head = item->LocalManifest();
+  if (head && head->patch_list)
+    for (const GameManifest::Patch& patch : *head->patch_list) patchNames.push_back(patch.name);
+
+  // An install cut short (the app killed after a download) is finished first: which head the town runs
+  // with depends on what is installed once it is done.
+  auto zip = GameInstaller::UnzipGameZip(code);
+  zip->AddCompletedListener(
+      [this, &cache, item, outcome, patchNames = std::move(patchNames)](engine::AsyncOperation&) {
+        auto patch = GameInstaller::UnzipGamePatch(item->game_code, patchNames);
+        patch->AddCompletedListener([this, &cache, item, outcome](engine::AsyncOperation&) {
+          StartInstalled(cache, item, [outcome](bool loaded) { Report(outcome, loaded); });
+        });
+      });
+}
+
+void GameLoader::StartInstalled(GameCache& cache, const std::shared_ptr<TownItem>& item,
+                                const std::function<void(bool)>& funcOnLoaded) {
+  const std::string code = item->game_code;
+  const std::shared_ptr<const GameManifest> manifest = cache.CanEnterGame(*item);
+  if (!manifest) {
+    // The lobby enters only complete towns; a call for another one fails like a missing assembly.
+    NVLog::Error("LoadGame: " + code + " has no complete manifest");
+    funcOnLoaded(false);
+    return;
+  }
   const std::string assembly = manifest->manifest.assembly.value_or("");
   const std::string scene = manifest->manifest.scene.value_or("");
   if (manifest->manifest.reshash) Res::SetResHash(*manifest->manifest.reshash);
-  std::vector<std::string> patchNames;
-  if (manifest->patch_list)
-    for (const GameManifest::Patch& patch : *manifest->patch_list) patchNames.push_back(patch.name);
 
-  // An install cut short (the app killed after a download) is finished before the assembly is read.
-  auto zip = GameInstaller::UnzipGameZip(code);
-  zip->AddCompletedListener(
-      [this, code, assembly, scene, outcome, patchNames = std::move(patchNames)](engine::AsyncOperation&) {
-        auto patch = GameInstaller::UnzipGamePatch(code, patchNames);
-        patch->AddCompletedListener([this, code, assembly, scene, outcome](engine::AsyncOperation&) {
-          LoadAssemblyAndScene(code, assembly, scene, [outcome](bool loaded) { Report(outcome, loaded); });
-        });
-      });
+  // Sizes of every installed file, digests of the two files whose damage would go unnoticed longest: the
+  // assembly (flipped bits run as broken code) and the scene's bundle.
+  std::vector<std::string> names;
+  if (manifest->manifest.reslist)
+    for (const NV::Game::Core::AssetsBundleInfo& entry : *manifest->manifest.reslist)
+      names.push_back(entry.name);
+  std::vector<std::string> digested;
+  if (std::optional<std::string> dll = Res::GetDllWithPath(assembly)) digested.push_back(*dll);
+  if (const std::string bundle = Res::GetABInfo(scene).name; !bundle.empty()) digested.push_back(bundle);
+  if (const std::string damage = detail::VerifyInstall(code, names, digested); !damage.empty()) {
+    RemoveDamaged(cache, *item, damage);
+    funcOnLoaded(false);
+    return;
+  }
+  LoadAssemblyAndScene(code, assembly, scene, [this, &cache, item, funcOnLoaded](bool loaded) {
+    if (!loaded) RemoveDamaged(cache, *item, "its assembly or scene did not load");
+    funcOnLoaded(loaded);
+  });
+}
+
+void GameLoader::RemoveDamaged(GameCache& cache, TownItem& item, const std::string& why) {
+  // The next tap delivers the town afresh: its installed files and record go, its heads stay.
+  engine::Debug::LogError("LoadGame: the town " + item.game_code + " is damaged (" + why +
+                          "); its files are removed and it will be delivered again");
+  cache.DeleteGame(item.game_code);
+  item.ResetManifest();
+  item.ResetLocalManifest();
 }
 
 void GameLoader::LoadAssemblyAndScene(const std::string& gameCode, const std::string& assembly,

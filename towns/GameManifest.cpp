@@ -10,7 +10,10 @@
 #include "bridge/AppNativeCommunicator.h"
 #include "core/ResLoader.h"
 #include "lobby/AppRunningEnvironment.h"
+#include "platform/engine/json_reader.h"
+#include "platform/engine/md5.h"
 #include "towns/FileManager.h"
+#include "towns/detail/install_record.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -68,10 +71,12 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 
 std::shared_ptr<const GameManifest> GameManifest::SerializeManifest(std::string_view json) {
   if (json.empty()) return nullptr;
-  const Json head = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-  if (!head.is_object()) return nullptr;
+  const std::optional<Json> parsed = engine::ReadJson(json);
+  if (!parsed || !parsed->is_object()) return nullptr;
+  const Json& head = *parsed;
 
   auto result = std::make_shared<GameManifest>();
+  result->digest = engine::Md5Hex(json);
   result->manifest = NV::Game::Core::ResLoader::SerializeManifest({}, json);
   try {
     if (const auto zip = head.find("zip"); zip != head.end() && zip->is_array())
@@ -122,6 +127,9 @@ bool GameManifest::CheckIntegrity() const {
   if (!manifest.reslist) return false;
   if (manifest.reslist->empty()) return true;
   const std::string code = manifest.name.value_or("");
+  if (const std::optional<std::string> installedFor = detail::HeadOfInstall(code);
+      installedFor && *installedFor != digest)
+    return false;
   for (const NV::Game::Core::AssetsBundleInfo& entry : *manifest.reslist) {
     const std::optional<std::string> cached =
         AppRunningEnvironment::GetThirdGameResCachePath(code, entry.name);

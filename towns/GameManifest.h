@@ -48,6 +48,9 @@ class GameManifest {
   // (P/"GameDataV2"/<name>/"resfile") or in the package (S/"GameDatas"/<name>/<os>/"resfile"). The
   // folder is named by the head's own "name". True for an empty list; false for a head without a resource
   // list (nothing shows the town complete), and for a file whose name the checked builder refuses.
+  // False as well when the download folder holds an install of another head (its install record, or for
+  // an install from before records its installed head file, names another digest): the same file names
+  // serve every version, so presence alone would take old files for new ones.
   bool CheckIntegrity() const;
 
   // The head names `code` as its town ("name" present and equal): the folder that `CheckIntegrity` reads
@@ -58,6 +61,9 @@ class GameManifest {
   std::optional<Patch> zip{};
   std::optional<std::vector<Patch>> patch_list{};
   std::int64_t version = 0;
+  // The MD5 of the head's text, 32 lower-case hexadecimal digits: the name under which its install is
+  // recorded.
+  std::string digest{};
 };
 
 }  // namespace NV::GameLobby

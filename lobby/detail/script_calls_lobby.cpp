@@ -11,6 +11,7 @@
 #include "lobby/QuickSaveManager.h"
 #include "lobby/detail/script_calls.h"
 #include "lobby/detail/script_calls_support.h"
+#include "platform/engine/json_reader.h"
 #include "platform/interp/text.h"
 #include "script/ScriptCallSupport.h"
 
@@ -46,7 +47,7 @@ MonoString* QuickLoad(MonoString* key, MonoString* defaultValue) {
 
 void QuickSaveObject(MonoString* key, MonoString* json) {
   const std::string text = interp::ToUtf8(json);
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json value = engine::ReadJsonOrDiscarded(text);
   if (value.is_discarded()) {
     NV::Plugin::IL::detail::RaiseArgument("QuickSaveManager.SaveObject: the value is not JSON text");
     return;

@@ -50,6 +50,9 @@ namespace engine {
 class SceneAsyncOperation : public AsyncOperation {
  public:
   bool allowSceneActivation = true;
+  // Set when the load completes: false when the scene's builder failed or threw, so the scene is active
+  // but not built completely. Main thread.
+  bool builtCompletely = true;
 };
 
 }  // namespace engine

@@ -66,4 +66,28 @@ std::optional<std::string> FileMd5Hex(const std::filesystem::path& file) {
   return ToHex(digest.data(), length);
 }
 
+Md5Stream::Md5Stream() : ctx_(EVP_MD_CTX_new()), ok_(false) {
+  if (ctx_) ok_ = EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(ctx_), EVP_md5(), nullptr) == 1;
+}
+
+Md5Stream::~Md5Stream() {
+  EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
+}
+
+void Md5Stream::Update(std::string_view bytes) {
+  if (ok_ && !bytes.empty())
+    ok_ = EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), bytes.data(), bytes.size()) == 1;
+}
+
+std::string Md5Stream::Finish() {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (!ok_ || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx_), digest.data(), &length) != 1) {
+    ok_ = false;
+    return {};
+  }
+  ok_ = false;
+  return ToHex(digest.data(), length);
+}
+
 }  // namespace engine

@@ -22,4 +22,23 @@ std::string Md5HexUpper(std::string_view bytes);
 // when the path names no regular file or the file cannot be read to its end.
 std::optional<std::string> FileMd5Hex(const std::filesystem::path& file);
 
+// A digest fed piece by piece, for bytes that pass by once (a file being written). Not copyable; any
+// thread, one owner at a time.
+class Md5Stream {
+ public:
+  Md5Stream();
+  ~Md5Stream();
+  Md5Stream(const Md5Stream&) = delete;
+  Md5Stream& operator=(const Md5Stream&) = delete;
+
+  void Update(std::string_view bytes);
+  // The digest of everything fed so far as 32 lower-case hexadecimal digits; empty when OpenSSL failed.
+  // The stream is spent afterwards.
+  std::string Finish();
+
+ private:
+  void* ctx_;
+  bool ok_;
+};
+
 }  // namespace engine

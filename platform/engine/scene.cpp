@@ -154,7 +154,10 @@ void Engine::Impl::ActivateScene(PendingLoad& load) {
   scene->loaded_ = true;
   if (load.mode == LoadSceneMode::Single) level_load_time = game_time;
   scene_loaded.Invoke(*scene, load.mode);
-  if (load.op) load.op->Complete();
+  if (load.op) {
+    load.op->builtCompletely = ok;
+    load.op->Complete();
+  }
 }
 
 }  // namespace engine

@@ -45,6 +45,10 @@ TEST(AppNativeReplyTest, TranslateNativeReturnValue) {
       {R"({"value":null})", json()},
       {R"({"other":1})", json()},  // absent "value"
       {"[1,2]", json()},           // an array reads as an object without members
+      // Outside text is read whole and bounded: nothing after the value, no NUL, no deep nesting.
+      {std::string("{\"value\":1}\0anything", 20), std::nullopt},
+      {R"({"value":1} {"value":2})", std::nullopt},
+      {"{\"value\":" + std::string(10000, '[') + std::string(10000, ']') + "}", std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.reply);

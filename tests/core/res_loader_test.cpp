@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -337,6 +338,33 @@ TEST_F(ResLoaderTest, TheLabelIsOptionalAndForgottenOnDestroy) {
   EXPECT_EQ(ResLoader::pText(), text);
   engine::Object::DestroyImmediate(first);
   EXPECT_EQ(ResLoader::pText(), nullptr) << "a destroyed label is not used";
+}
+
+// Heads are outside data: one value, no NUL, no trailing bytes, nesting within the limit; and reading
+// one grows with its size, not with its square.
+TEST_F(ResLoaderTest, HeadsAreReadWholeBoundedAndInLinearTime) {
+  const std::string good = Rows(R"([["a.bundle", 1]])", R"({"p": 0})");
+  ASSERT_TRUE(ResLoader::SerializeManifest({}, good).name);
+  const std::string refused[] = {
+      good + std::string("\0anything", 9),
+      good + " {}",
+      R"({"name": "t", "time": "1", "deep": )" + std::string(10000, '[') + std::string(10000, ']') +
+          R"(, "reslist": [["a.bundle", 1]], "reshash": {"p": 0}})",
+  };
+  for (const std::string& text : refused) {
+    const auto m = ResLoader::SerializeManifest({}, text);
+    EXPECT_FALSE(m.name) << text.substr(0, 80);
+    EXPECT_FALSE(m.reshash);
+  }
+
+  std::string members;
+  for (int i = 0; i < 200000; ++i) members += (i ? ",\"m" : "\"m") + std::to_string(i) + "\": 0";
+  const auto start = std::chrono::steady_clock::now();
+  const auto m = ResLoader::SerializeManifest({}, Rows(R"([["a.bundle", 1]])", "{" + members + "}"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(m.reshash);
+  EXPECT_EQ(m.reshash->size(), 200000u);
+  EXPECT_LT(seconds, 5.0) << "200 000 members took " << seconds << " s";
 }
 
 }  // namespace

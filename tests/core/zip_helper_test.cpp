@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/md5.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
 
@@ -408,3 +409,109 @@ TEST(ZipHelperDirName, NamesTheFolderItself) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16) |
+         (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+}
+void PutLe(std::string& b, std::size_t at, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// The archive of one entry with its directory row repeated `copies` times, each copy under a name of
+// the same length (the last letter counting up), all naming the one entry's data: a few bytes that
+// unpack to `copies` times the entry.
+std::string Overlapping(const std::string& single, int copies) {
+  const std::size_t end = single.rfind("PK\x05\x06");
+  const std::uint32_t dirSize = Le32(single, end + 12), dirAt = Le32(single, end + 16);
+  const std::string row = single.substr(dirAt, dirSize);
+  const std::size_t nameLength =
+      static_cast<unsigned char>(row[28]) | (static_cast<unsigned char>(row[29]) << 8);
+  std::string dir;
+  for (int i = 0; i < copies; ++i) {
+    std::string copy = row;
+    copy[46 + nameLength - 1] = static_cast<char>('a' + i);
+    dir += copy;
+  }
+  std::string out = single.substr(0, dirAt) + dir + single.substr(end);
+  const std::size_t newEnd = dirAt + dir.size();
+  PutLe(out, newEnd + 8, static_cast<std::uint32_t>(copies), 2);
+  PutLe(out, newEnd + 10, static_cast<std::uint32_t>(copies), 2);
+  PutLe(out, newEnd + 12, static_cast<std::uint32_t>(dir.size()), 4);
+  return out;
+}
+
+struct Limited : ZipHelper::UnzipCallback {
+  std::uint64_t limit = 0;
+  std::map<std::string, std::string> digests;
+  std::uint64_t MaxUnpackedBytes() const override { return limit; }
+  void OnPostUnzip(const ZipHelper::ZipEntry& e) override { digests[e.name] = e.md5; }
+};
+
+}  // namespace
+
+// Archives built to hurt: entries that share their data, more bytes than the limit allows, a link that
+// leads out. Each is refused before anything is created, with a line that says why.
+TEST_F(ZipHelperTest, HostileArchivesAreRefusedBeforeAnythingIsCreated) {
+  const fs::path single = tempDir() / "single.zip";
+  BuildArchive(single, {{"zeros.bin", std::string(200000, '\0')}});
+  const fs::path overlapping = tempDir() / "overlapping.zip";
+  WriteText(overlapping, Overlapping(ReadText(single), 20));
+  const fs::path big = tempDir() / "big.zip";
+  BuildArchive(big, {{"one.bin", std::string(60000, 'x')}, {"two.bin", std::string(60000, 'y')}});
+  const fs::path escaping = tempDir() / "escaping.zip";
+  BuildArchive(escaping, {{"link/sub/", ""}, {"link/sub/x.txt", "pwned"}});
+  const fs::path outside = tempDir() / "outside";
+
+  struct Case {
+    const char* what;
+    fs::path archive;
+    std::uint64_t limit;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"entries sharing their data", overlapping, 0, "entries share their data"},
+      {"more than the caller's limit", big, 100000, "more than the limit of 100000"},
+      {"a link to outside the folder", escaping, 0, "resolves outside the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::create_directories(out);
+    fs::create_directory_symlink(outside, out / "link");
+    Limited cb;
+    cb.limit = c.limit;
+    LogCapture log;
+    EXPECT_FALSE(ZipHelper::UnzipFile(c.archive.string(), out.string(), "", &cb));
+    EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(Tree(out).empty());
+    EXPECT_TRUE(cb.digests.empty());
+    // The same bytes from memory and from a stream are refused alike.
+    const std::string bytes = ReadText(c.archive);
+    std::istringstream stream(bytes);
+    EXPECT_FALSE(ZipHelper::UnzipFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out.string(), "", &cb));
+    EXPECT_FALSE(ZipHelper::UnzipFile(&stream, out.string(), "", &cb));
+    EXPECT_TRUE(fs::is_empty(outside));
+  }
+
+  // Under the limit the same archive unpacks, and each file's digest comes with it.
+  fs::remove_all(out);
+  Limited roomy;
+  roomy.limit = 120000;
+  ASSERT_TRUE(ZipHelper::UnzipFile(big.string(), out.string(), "", &roomy));
+  EXPECT_EQ(roomy.digests,
+            (std::map<std::string, std::string>{{"one.bin", engine::Md5Hex(std::string(60000, 'x'))},
+                                                {"two.bin", engine::Md5Hex(std::string(60000, 'y'))}}));
+}
+
+TEST_F(ZipHelperTest, TheDefaultLimitIsAGibibyte) {
+  EXPECT_EQ(ZipHelper::DefaultMaxUnpackedBytes(), std::uint64_t{1} << 30);
+}

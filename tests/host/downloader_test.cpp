@@ -334,6 +334,41 @@ TEST_F(DownloaderTest, PauseAndResumeFollowTheSwitch) {
   EXPECT_EQ(reports[pause + 1].status, kDownloading);
 }
 
+// The pause holds the transfer until it is lifted, whatever the file's size: a file small enough to
+// arrive in one piece does not finish behind the pause.
+TEST_F(DownloaderTest, APauseHoldsTheTransferUntilItIsLifted) {
+  for (const std::size_t size : {std::size_t{16}, std::size_t{50 * 1024}}) {
+    SCOPED_TRACE(size);
+    const std::string name = "held" + std::to_string(size) + ".bin";
+    const std::string bytes = Payload(size, 9);
+    const std::string url = Serve(name, bytes);
+    host_->SetDownloadFaults(url, {.pause = true});
+    AddFull(url);
+    ASSERT_TRUE(recorder_->WaitForStatus(url, kPauseManual));
+    // Half a second of the host's own threads running: no end may come while the pause stands.
+    EXPECT_EQ(recorder_->WaitForEnd(url, 0.5).status, -1);
+    host_->SetDownloadFaults(url, {});
+    const DownloadReport end = recorder_->WaitForEnd(url);
+    EXPECT_EQ(end.status, kFinished);
+    EXPECT_EQ(end.cbyte, static_cast<std::int32_t>(size));
+  }
+}
+
+// A killed run leaves the partial file of its transfer (and files it never moved) in the host's download
+// folder; the next run's first full download clears them, and only them.
+TEST_F(DownloaderTest, LeftoversOfAKilledRunAreRemovedAtTheFirstDownload) {
+  const fs::path folder = temporary() / "SimulatedHostDownloads";
+  Write(folder / "3-resfile.zip.part7", "half a package");
+  Write(folder / "4-town.json", "never moved");
+  const std::string url = Serve("fresh.bin", Payload(100, 3));
+  AddFull(url);
+  const DownloadReport end = recorder_->WaitForEnd(url);
+  ASSERT_EQ(end.status, kFinished);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{fs::path(end.errmsg).filename().string()});
+}
+
 // After the clear call returns, the task says nothing more, its server connection goes, and its
 // partial file is removed.
 TEST_F(DownloaderTest, ClearDuringTheTransferEndsItSilently) {

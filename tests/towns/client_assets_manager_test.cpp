@@ -191,6 +191,10 @@ TEST_F(CatalogueTest, ParseTownListReadsTheDocument) {
   const std::vector<Row> rows = {
       {"empty text", "", std::nullopt, 1},
       {"not JSON", "{\"game_items\":[", std::nullopt, 1},
+      {"trailing bytes after a NUL", std::string("{\"game_items\":[]}\0{}", 19), std::nullopt, 1},
+      {"play times nested ten thousand deep",
+       R"({"game_items":[],"play_time_items":)" + std::string(10000, '[') + std::string(10000, ']') + "}",
+       std::nullopt, 1},
       {"an array", "[]", std::nullopt, 1},
       {"no game_items", R"({"plus_switch":0,"play_time_items":[1]})", std::nullopt, 1},
       {"game_items not an array", R"({"game_items":{"a":1}})", std::nullopt, 1},

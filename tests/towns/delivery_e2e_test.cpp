@@ -105,7 +105,8 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
   std::error_code ec;
   if (!fs::is_directory(root, ec)) return files;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
+    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
+      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
   return files;
 }
 
@@ -298,7 +299,11 @@ class DeliveryTest : public testing_support::HostTest {
                                                      reported = true;
                                                      visit.loaded = loaded;
                                                    });
-    if (!Settle([&] { return reported; }) || !visit.loaded) return visit;
+    if (!Settle([&] { return reported; }) || !visit.loaded) {
+      // No town runs to send the child home; the listener must not outlive this visit.
+      Msg::getInstance().RemoveMsgListener(MsgType::HOME, home);
+      return visit;
+    }
     for (int i = 0; i < 600 && visit.homes == 0; ++i) HostTest::Step(1.0 / 30);
     StepFrames(5, 1.0 / 30);  // a second "gohome" would be counted here
     // The return: the lobby scene replaces the town's, and one frame later the town's runtime goes.
@@ -433,6 +438,89 @@ TEST_F(DeliveryTest, AnOlderInstallIsUpdatedByItsPatch) {
   EXPECT_FALSE(HasLine(lines, "[town_meadow] Good morning, meadow!"));
 }
 
+// A path of the wrong kind where the town's folders or its head belong would fail every delivery the
+// same way ("the town's head did not arrive"): it is removed, and the town is delivered.
+TEST_F(DeliveryTest, APathOfTheWrongKindIsRemovedAndTheTownDelivered) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& town, const fs::path& head)> arrange;
+  };
+  const Case cases[] = {
+      {"a file where the town's folder belongs",
+       [](const fs::path& town, const fs::path&) { Write(town, "not a folder"); }},
+      {"a folder where the head file belongs",
+       [](const fs::path&, const fs::path& head) { fs::create_directories(head / "inside"); }},
+      {"a link loop where the heads' folder belongs",
+       [](const fs::path& town, const fs::path&) {
+         fs::create_directories(town);
+         fs::create_symlink(town / "sublist", town / "sublist");
+       }},
+  };
+  ASSERT_TRUE(LoadCatalogue());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(TownFolder(kTown));
+    observer.lines.clear();
+    c.arrange(TownFolder(kTown), Sublist(kTown) / Item(kTown)->game_json_md5);
+    testing_support::LogCapture log;
+    Deliver(kTown);
+    EXPECT_EQ(observer.lines, (std::vector<std::string>{"head ok town_meadow", "success town_meadow Zip",
+                                                        "installed town_meadow"}));
+    EXPECT_TRUE(log.Contains("town folders: removed")) << Lines(log);
+    EXPECT_EQ(Tree(Resfile(kTown)), ServedFiles(kTown));
+    ClientAssetsManager::Instance().GameCache->DeleteGame(kTown);
+  }
+}
+
+// An installed town whose assembly was damaged on disk does not run; the next tap delivers it afresh and
+// it runs again.
+TEST_F(DeliveryTest, ADamagedInstallRepairsOnTheNextTap) {
+  ASSERT_TRUE(LoadCatalogue());
+  Deliver(kTown);
+  ASSERT_TRUE(Installed(kTown));
+  for (const auto& e : fs::recursive_directory_iterator(Resfile(kTown))) {
+    if (e.path().extension() != ".dll") continue;
+    std::string bytes = Read(e.path());
+    bytes[bytes.size() / 2] ^= 0x04;  // one flipped bit: the same size
+    Write(e.path(), bytes);
+  }
+  {
+    testing_support::LogCapture log;
+    EXPECT_FALSE(Play(kTown).loaded);
+    EXPECT_TRUE(log.Contains("is damaged")) << Lines(log);
+  }
+  EXPECT_FALSE(Installed(kTown));
+  observer.lines.clear();
+  Deliver(kTown);
+  EXPECT_EQ(observer.lines, (std::vector<std::string>{"head ok town_meadow", "success town_meadow Zip",
+                                                      "installed town_meadow"}));
+  const Visit visit = Play(kTown);
+  EXPECT_TRUE(visit.loaded);
+  EXPECT_EQ(visit.homes, 1);
+}
+
+// The host pauses the package's transfer: the town waits as downloading (no failure, nothing installed)
+// and, once the pause is lifted, is delivered and installed.
+TEST_F(DeliveryTest, APausedPackageWaitsAndIsDeliveredOnceResumed) {
+  ASSERT_TRUE(LoadCatalogue());
+  host().SetDownloadFaults(ZipUrl(), {.pause = true});
+  testing_support::LogCapture log;
+  auto item = Item(kTown);
+  ClientAssetsManager::Instance().ResetToastUISource("Lobby");
+  DownloadManager::Instance()->DownloadGameHead(kTown, item->game_resource_url, item->game_json_md5);
+  ASSERT_TRUE(Settle([&] { return log.Contains("下载被暂停"); })) << Lines(log);
+  for (int i = 0; i < 8; ++i) Step(0.25);  // two seconds held: fewer than the task's silence allows
+  EXPECT_FALSE(observer.Ended(kTown)) << testing::PrintToString(observer.lines);
+  EXPECT_TRUE(DownloadManager::Instance()->IsGameDownloading(kTown));
+  EXPECT_FALSE(Installed(kTown));
+
+  host().SetDownloadFaults(ZipUrl(), {});
+  ASSERT_TRUE(Settle([&] { return observer.Ended(kTown); }));
+  EXPECT_EQ(observer.lines, (std::vector<std::string>{"head ok town_meadow", "success town_meadow Zip",
+                                                      "installed town_meadow"}));
+  EXPECT_EQ(Tree(Resfile(kTown)), ServedFiles(kTown));
+}
+
 // The town in the app package is installed from the first start: a tap enters it, nothing is fetched,
 // and its files and assembly come from the package.
 TEST_F(DeliveryTest, ATownShippedInTheAppPackageStartsWithoutADownload) {
@@ -531,15 +619,6 @@ const FaultCase kFreshInstallFaults[] = {
      .arrange = ServeEscapingZip,
      .fails = "package",
      .logged = "entry refused, its name leaves the folder"},
-    {.name = "TownFolderCannotBeMade",
-     .arrange =
-         [](DeliveryFaultTest& t) {
-           // Where the town's folder should be, a file stands: nothing can be placed under it.
-           fs::remove_all(t.Town());
-           Write(t.Town(), "not a folder");
-         },
-     .fails = "head",
-     .logged = "C19304"},
 };
 
 // A fresh install that fails ends in one clear failure to the observers and leaves no installed file,
@@ -557,7 +636,11 @@ TEST_P(DeliveryFaultTest, AFailedFirstDeliveryInstallsNothing) {
   EXPECT_EQ(std::count(observer.lines.begin(), observer.lines.end(), "installed town_meadow"), 0);
   EXPECT_TRUE(log.Contains(c.logged)) << c.logged << "\nin:\n" << Lines(log);
   if (std::string(c.fails) == "package") {
-    EXPECT_NE(observer.lastError.find("C19101"), std::string::npos) << observer.lastError;
+    // A package that arrived but did not unpack says so with its own code, not as a cancel.
+    const bool unpacked =
+        c.name == std::string("DamagedZip") || c.name == std::string("EntryLeavingItsFolder");
+    EXPECT_NE(observer.lastError.find(unpacked ? "C19401" : "C19101"), std::string::npos)
+        << observer.lastError;
   }
 
   EXPECT_TRUE(Tree(Resfile(kTown)).empty());

@@ -15,6 +15,7 @@
 #include "platform/engine/md5.h"
 #include "platform/savestore/save_store.h"
 #include "towns/TownItem.h"
+#include "towns/detail/install_record.h"
 
 namespace towns_testing {
 namespace {
@@ -109,6 +110,19 @@ std::string DownloadTest::WriteHead(const std::string& code, const std::string& 
   const std::string path = (TownFolder(code) / "sublist" / (md5.empty() ? code + ".json" : md5)).string();
   Write(path, json);
   return path;
+}
+
+void DownloadTest::RecordInstall(const std::string& code, const std::string& headJson) {
+  namespace detail = NV::GameLobby::detail;
+  const std::filesystem::path resfile = TownFolder(code) / "resfile";
+  detail::InstallRecord record{.head = engine::Md5Hex(headJson), .files = {}};
+  for (const auto& e : std::filesystem::recursive_directory_iterator(resfile)) {
+    if (!e.is_regular_file() || e.path().filename() == detail::kInstallRecordName) continue;
+    record.files[e.path().lexically_relative(resfile).generic_string()] = {
+        .size = static_cast<std::uint64_t>(e.file_size()), .md5 = *engine::FileMd5Hex(e.path())};
+  }
+  std::string error;
+  ASSERT_TRUE(detail::WriteInstallRecord(resfile, record, error)) << error;
 }
 
 void DownloadTest::Report(const std::string& url, std::int32_t status, std::int32_t cbyte,

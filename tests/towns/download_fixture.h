@@ -45,6 +45,9 @@ class DownloadTest : public testing_support::HostTest {
   // Writes `json` as the town's downloaded head "sublist"/md5 (or its installed head for md5 "") and
   // returns the path.
   std::string WriteHead(const std::string& code, const std::string& md5, const std::string& json);
+  // Records the files now in the town's "resfile" as installed for the head `headJson`, as an install
+  // does (sizes and digests read from the files).
+  void RecordInstall(const std::string& code, const std::string& headJson);
 
   // One host report, delivered through the bridge in the next frame.
   void Report(const std::string& url, std::int32_t status, std::int32_t cbyte = 0, std::int32_t tbytes = 0,

@@ -463,8 +463,11 @@ TEST_F(DownloadManagerTest, APackageThatDoesNotUnpackInstallsNoHead) {
   Finish(std::string(kBase) + "/zip/resfile.zip", HostFile("p"), archive);
   EXPECT_TRUE(StepUntil([&] { return observer.events.size() >= 2; }));
   EXPECT_EQ(observer.events, (std::vector<std::string>{"success:town_a", "failed:town_a"}));
-  EXPECT_EQ(observer.failures,
-            std::vector<std::string>{"error_code:C19101,message:用户强制取消任务:,url:无"});
+  // Its own code and text, naming the town and why: not the text of a task the child cancelled.
+  ASSERT_EQ(observer.failures.size(), 1u);
+  EXPECT_EQ(
+      observer.failures[0].rfind("error_code:C19401,message:安装包解压失败:town_a,原因:can't unpack ", 0), 0u)
+      << observer.failures[0];
   EXPECT_FALSE(manager->IsGamePostProcessing("town_a"));
   EXPECT_FALSE(fs::exists(TownFolder("town_a") / "sublist" / "town_a.json"));
   EXPECT_FALSE(cache->IsDownloadedFromCache(*item));

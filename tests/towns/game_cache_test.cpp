@@ -122,7 +122,12 @@ TEST_F(GameCacheTest, EnteringPrefersTheRemoteHeadThenTheInstalledOne) {
   ASSERT_NE(entered, nullptr);
   EXPECT_EQ(entered->manifest.reslist->front().name, "old.ab");  // the remote head is not complete yet
 
+  // Files of the remote head's names are not its install until the install records them as such.
   InstallFiles();
+  entered = cache->CanEnterGame(*item);
+  ASSERT_NE(entered, nullptr);
+  EXPECT_EQ(entered->manifest.reslist->size(), 1u);
+  RecordInstall("town_a", kHead);
   entered = cache->CanEnterGame(*item);
   ASSERT_NE(entered, nullptr);
   EXPECT_EQ(entered->manifest.reslist->size(), 2u);

@@ -61,7 +61,8 @@ Files Tree(const fs::path& root) {
   Files files;
   if (!fs::is_directory(root)) return files;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
+    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
+      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
   return files;
 }
 void WriteTree(const fs::path& root, const Files& files) {

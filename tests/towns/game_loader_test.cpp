@@ -30,6 +30,7 @@
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/bundle/bundle_writer.h"
+#include "platform/engine/md5.h"
 #include "platform/engine/scene.h"
 #include "script/ILGlobal.h"
 #include "tests/common/host_fixture.h"
@@ -133,9 +134,10 @@ class GameLoaderTest : public testing_support::HostTest {
   }
 
   // A town's files under a resfile folder: the scene bundle and the assembly bytes (none: no file).
-  static void WriteTown(const fs::path& resfile, std::optional<std::string> assembly) {
+  static void WriteTown(const fs::path& resfile, std::optional<std::string> assembly,
+                        const char* scene = kPlayground) {
     engine::BundleWriter w;
-    ASSERT_TRUE(w.AddScene("Town/Scenes/Playground.scene", kPlayground));
+    ASSERT_TRUE(w.AddScene("Town/Scenes/Playground.scene", scene));
     fs::create_directories(resfile / "bundles");
     std::string error;
     ASSERT_TRUE(w.WriteToFile(resfile / "bundles" / "main.bundle", &error)) << error;
@@ -250,6 +252,79 @@ TEST_F(GameLoaderTest, ATownThatCantStartReportsFalseOnce) {
     EXPECT_TRUE(log.Contains(c.logged)) << c.what;
     EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "Playground") << c.what;
   }
+}
+
+// A town delivered as the download manager leaves it: its package pending beside the digest of its head,
+// installed (and recorded) by the start itself.
+class DamagedTownTest : public GameLoaderTest {
+ protected:
+  void DeliverPackage(const char* scene = kPlayground) {
+    const fs::path built = tempDir() / "built";
+    fs::remove_all(built);
+    WriteTown(built, TownAssembly(), scene);
+    const fs::path pending = installed().parent_path() / "zip";
+    MakeZip(pending / "resfile.zip", {{"bundles/main.bundle", ReadBytes(built / "bundles" / "main.bundle")},
+                                      {"code/town_home.dll", TownAssembly()}});
+    Write(pending / ".__head", engine::Md5Hex(kHead));
+    WriteHead(false);
+  }
+  void Reset() {
+    NV::Plugin::IL::ILGlobal::Clear();
+    Res::Clear(true);
+    ResLoader::Init(installed().string(), packaged().string(), true, std::nullopt, "", "ios");
+  }
+};
+
+// Files damaged on disk after their install: found before the town runs, the town's files removed, so
+// the next tap delivers it afresh rather than failing, or running broken code, on every visit.
+TEST_F(DamagedTownTest, ADamagedInstallIsRemovedAndNotStarted) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& resfile)> damage;
+  };
+  const auto flip = [](const fs::path& file, std::size_t at) {
+    std::string bytes = ReadBytes(file);
+    bytes[at % bytes.size()] ^= 0x10;
+    Write(file, bytes);
+  };
+  const Case cases[] = {
+      {"a few bits of the assembly flipped",
+       [&](const fs::path& r) { flip(r / "code" / "town_home.dll", 700); }},
+      {"a bit of the scene bundle flipped",
+       [&](const fs::path& r) { flip(r / "bundles" / "main.bundle", 40); }},
+      {"the scene bundle cut short",
+       [](const fs::path& r) {
+         Write(r / "bundles" / "main.bundle", ReadBytes(r / "bundles" / "main.bundle").substr(0, 30));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(installed().parent_path());
+    DeliverPackage();
+    EXPECT_EQ(Start(), std::vector<bool>{true});  // the first start installs and runs it
+    Reset();
+
+    c.damage(installed());
+    LogCapture log;
+    EXPECT_EQ(Start(), std::vector<bool>{false});
+    EXPECT_TRUE(log.Contains("LoadGame: the town town_home is damaged")) << c.what;
+    EXPECT_FALSE(fs::exists(installed()));
+    EXPECT_EQ(cache_->CanEnterGame(*item_), nullptr);                // the cell offers the download again
+    EXPECT_TRUE(fs::exists(installed().parent_path() / "sublist"));  // the heads stay
+    Reset();
+  }
+}
+
+// A scene whose building failed is active but empty: the start fails (the child is not left waiting for
+// a town that never comes) and the town is delivered again.
+TEST_F(DamagedTownTest, ASceneNotBuiltCompletelyIsAFailedStart) {
+  constexpr const char* kBroken = R"({"objects": [
+    {"name": "Playground", "components": [{"type": "NoSuchComponentType", "fields": {}}]}]})";
+  DeliverPackage(kBroken);
+  LogCapture log;
+  EXPECT_EQ(Start(), std::vector<bool>{false});
+  EXPECT_TRUE(log.Contains("was not built completely")) << "the engine says why";
+  EXPECT_FALSE(fs::exists(installed()));
 }
 
 }  // namespace

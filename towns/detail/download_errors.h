@@ -23,6 +23,10 @@ inline constexpr std::string_view kDigestMismatchMessage = "下载路径:{0},需
 // A finished file whose length is not the one its head states (the package zip, single resource files).
 inline constexpr std::string_view kSizeMismatchCode = "C19316";
 inline constexpr std::string_view kSizeMismatchMessage = "下载路径:{0},需要大小:{1},实际大小:{2}";
+// A package that arrived whole but could not be unpacked and installed (damaged, too large, no room).
+inline constexpr std::string_view kUnpackFailedCode = "C19401";
+inline constexpr std::string_view kUnpackFailedMessage = "安装包解压失败:{0},原因:{1}";
+inline constexpr std::string_view kUnpackFailedPlace = "安装";
 
 // Fixed log texts.
 inline constexpr std::string_view kReportTimeoutLog = "请求回调超时,任务失败！";

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -10,6 +13,7 @@
 
 #include "core/ZipHelper.h"
 #include "platform/engine/safe_path.h"
+#include "towns/detail/install_record.h"
 
 namespace NV::GameLobby::detail {
 namespace {
@@ -76,9 +80,16 @@ bool IsFinderFile(const fs::path& file) {
 
 // Archive entries may leave out their folders; each file's folder is made just before it is written. The
 // zip helper has checked every entry name before the first callback, so the names are safe here.
+// It also keeps what each written file's size and digest were, for the install record; a later archive's
+// copy of a file replaces an earlier one's.
 class FolderMaker : public NV::Game::Core::ZipHelper::UnzipCallback {
  public:
-  explicit FolderMaker(fs::path root) : root_(std::move(root)) {}
+  FolderMaker(fs::path root, std::map<std::string, InstalledFile>& written, std::uint64_t limit)
+      : root_(std::move(root)), written_(written), limit_(limit) {}
+  void OnPostUnzip(const NV::Game::Core::ZipHelper::ZipEntry& entry) override {
+    written_[entry.name] = {.size = entry.size, .md5 = entry.md5};
+  }
+  std::uint64_t MaxUnpackedBytes() const override { return limit_; }
   bool OnPreUnzip(const NV::Game::Core::ZipHelper::ZipEntry& entry) override {
     if (entry.isDirectory) return true;
     const std::string_view name = entry.name;
@@ -94,7 +105,23 @@ class FolderMaker : public NV::Game::Core::ZipHelper::UnzipCallback {
 
  private:
   fs::path root_;
+  std::map<std::string, InstalledFile>& written_;
+  std::uint64_t limit_;
 };
+
+// The head named beside the pending archives, lower-case: nothing when there is no such file (archives
+// fetched before heads were named there), empty (no head) when it can't be read.
+std::optional<std::string> PendingHead(const fs::path& pending) {
+  std::error_code ec;
+  const fs::path file = pending / kPendingHeadName;
+  if (!fs::exists(fs::symlink_status(file, ec))) return std::nullopt;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec)) || fs::file_size(file, ec) > 64)
+    return std::string();
+  std::ifstream in(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return LowerHex(text);
+}
 
 // The decimal version a patch name stands for, compared by length then digits (no overflow for long
 // names); nothing for a name that is not all digits.
@@ -142,8 +169,10 @@ std::vector<fs::path> Archives(const fs::path& pending, const std::vector<std::s
 }
 
 // Copies every regular file under `from` to the same place under `to`, replacing files there. Links are
-// neither followed nor copied; Finder files are left out when `skipFinder`.
-void CopyTree(const fs::path& from, const fs::path& to, bool skipFinder) {
+// neither followed nor copied; Finder files and a top-level install record are left out when
+// `fromArchive` (an archive never supplies its own record).
+void CopyTree(const fs::path& from, const fs::path& to, bool fromArchive) {
+  const bool skipFinder = fromArchive;
   MakeFolders(to);
   std::error_code ec;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
@@ -154,6 +183,7 @@ void CopyTree(const fs::path& from, const fs::path& to, bool skipFinder) {
       MakeFolders(to / relative);
     } else if (fs::is_regular_file(status)) {
       if (skipFinder && IsFinderFile(it->path())) continue;
+      if (fromArchive && relative == fs::path(kInstallRecordName)) continue;
       const fs::path target = to / relative;
       MakeFolders(target.parent_path());
       std::error_code copy_ec;
@@ -167,11 +197,15 @@ void CopyTree(const fs::path& from, const fs::path& to, bool skipFinder) {
   if (ec) throw Failure{"can't read " + from.string() + ": " + ec.message()};
 }
 
+// The run ends here, as a kill would end it.
+struct Killed {};
+
 // Puts the assembled staging folder in place of "resfile"; the older files come back when the last step
 // fails.
-void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old) {
+void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old, UnpackStep stopAfter) {
   const bool hadFiles = Exists(resfile);
   if (hadFiles) Rename(resfile, old);
+  if (stopAfter == UnpackStep::OldFilesAside) throw Killed{};
   std::error_code ec;
   fs::rename(staging, resfile, ec);
   if (ec) {
@@ -193,6 +227,9 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
   const fs::path scratch = pending / kScratch;
   const fs::path staging = pending / kStaging;
   const fs::path old = pending / kOld;
+  const auto after = [&](UnpackStep step) {
+    if (request.stopAfter == step) throw Killed{};
+  };
   try {
     // An install cut short between the two renames of the swap left the older files aside: put them back
     // before anything else, then forget the half-built folders.
@@ -200,24 +237,58 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
     RemoveAll(scratch);
     RemoveAll(staging);
     RemoveAll(old);
+    after(UnpackStep::Cleared);
 
     const std::vector<fs::path> archives = Archives(pending, request.order);
     if (!archives.empty()) {
+      std::uint64_t limit = 0;
+      if (request.declaredBytes > 0) {
+        const std::uint64_t twice =
+            request.declaredBytes > UINT64_MAX / 2 ? UINT64_MAX : request.declaredBytes * 2;
+        limit = std::max<std::uint64_t>(twice, std::uint64_t{64} << 20);
+      }
       // Later archives overwrite what earlier ones extracted: the newest patch of a file wins.
       MakeFolders(scratch);
+      std::map<std::string, InstalledFile> written;
       for (const fs::path& archive : archives) {
-        FolderMaker folders(scratch);
+        FolderMaker folders(scratch, written, limit);
         if (!NV::Game::Core::ZipHelper::UnzipFile(archive.string(), scratch.string(), "", &folders))
           throw Failure{"can't unpack " + archive.string()};
       }
-      if (!request.replace && IsFolder(resfile)) CopyTree(resfile, staging, false);
+      after(UnpackStep::Extracted);
+      const std::optional<std::string> head = PendingHead(pending);
+      InstallRecord record{.head = head.value_or(""), .files = {}};
+      if (!request.replace && IsFolder(resfile)) {
+        CopyTree(resfile, staging, false);
+        // Files the patches leave alone keep what the older record knew of them.
+        if (std::optional<InstallRecord> older = ReadInstallRecord(resfile))
+          record.files = std::move(older->files);
+      }
+      for (auto& [name, file] : written) {
+        if (name == kInstallRecordName || IsFinderFile(name)) continue;
+        record.files[name] = std::move(file);
+      }
       CopyTree(scratch, staging, true);
-      Swap(staging, resfile, old);
+      if (head) {
+        std::string why;
+        if (!WriteInstallRecord(staging, record, why)) throw Failure{why};
+      } else {
+        // Archives fetched before installs were recorded: the install stays one of that kind, judged by
+        // its installed head file as before.
+        RemoveAll(staging / kInstallRecordName);
+      }
+      after(UnpackStep::Staged);
+      Swap(staging, resfile, old, request.stopAfter);
+      after(UnpackStep::Swapped);
       outcome.installed = true;
     }
   } catch (const Failure& failure) {
     outcome.ok = false;
     outcome.error = failure.text;
+  } catch (const Killed&) {
+    outcome.ok = false;
+    outcome.error = "stopped as by a kill";
+    return outcome;
   }
 
   // The older files must never go down with the pending folder: when a swap could not be rolled back,

@@ -9,10 +9,21 @@
 // when all of them extracted is the new "resfile" assembled in the staging folder ".__resfile" and put in
 // place by renaming, so the child never meets half an install, and after any failure the town's
 // installed files are exactly what they were.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace NV::GameLobby::detail {
+
+// The steps of an install, in order, each of which a kill may end the run after.
+enum class UnpackStep {
+  None,           // no step: the run goes to its end
+  Cleared,        // leftovers of an earlier run cleared (an interrupted swap rolled back)
+  Extracted,      // every archive extracted into the scratch folder
+  Staged,         // the new "resfile" assembled in the staging folder, its record written
+  OldFilesAside,  // the installed "resfile" renamed aside
+  Swapped,        // the staging folder renamed into place
+};
 
 struct UnpackRequest {
   // The folder of pending archives (the town's "zip" or "patch" folder) and the installed files.
@@ -23,6 +34,12 @@ struct UnpackRequest {
   // The apply order: archive names without ".zip", as the head's "patch_list" gives them. Archives not
   // named here come after, by their decimal version (names that are no number last, by name).
   std::vector<std::string> order{};
+  // The bytes the town's head says its files take (0: unknown). The archives may unpack to no more than
+  // twice this and 64 MiB, and never more than the zip helper's own limit.
+  std::uint64_t declaredBytes = 0;
+  // Test switch: the run ends right after this step and leaves everything as a kill there would (no
+  // rollback, no clean-up). `UnpackStep::None` in the app.
+  UnpackStep stopAfter = UnpackStep::None;
 };
 
 struct UnpackOutcome {
@@ -40,6 +57,11 @@ struct UnpackOutcome {
 // that installs nothing. After a failure the pending folder is removed too, so a damaged download is
 // never retried from disk: the next download fetches it again. Leftovers of an install that was cut short
 // (the app killed mid-way) are cleared first, and an interrupted swap is rolled back.
+//
+// The new "resfile" carries the install record (install_record.h): the head named by the pending folder's
+// ".__head" file and every file's size and digest, taken while unpacking. The record goes into place with
+// the files, in the one rename. Archives without that file were fetched before installs were recorded:
+// their install gets no record and is judged by its installed head file, as such installs always were.
 //
 // One install runs at a time in the process, so two starts of one town never interleave in its folders.
 UnpackOutcome RunUnpack(const UnpackRequest& request);

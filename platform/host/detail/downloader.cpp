@@ -53,6 +53,8 @@ struct Job {
   std::int64_t total = 0;  // the known size, kept once the transfer handle is gone
   bool writeFailed = false;
   bool paused = false;
+  // The transfer ended while paused: its result waits for the pause to be lifted.
+  std::optional<CURLcode> heldResult{};
   std::int64_t reportedBytes = -1;
   Clock::time_point lastReport{};
 };
@@ -66,6 +68,9 @@ std::int64_t TotalOf(const Job& job) {
 
 size_t WritePayload(char* data, size_t size, size_t count, void* user) {
   Job& job = *static_cast<Job*>(user);
+  // A paused transfer takes no bytes, even those the transfer library already holds: it keeps them
+  // until the pause is lifted, so a pause holds a small file too.
+  if (job.paused) return CURL_WRITEFUNC_PAUSE;
   const size_t n = size * count;
   if (job.faults.corrupt) {
     // The first byte of every KiB, counted over the whole payload.
@@ -109,6 +114,8 @@ struct Downloader::Impl {
   // removes it when the lobby never moved it.
   std::map<std::string, fs::path, std::less<>> placedFiles;
   std::uint64_t nextId = 1;
+  // Folders of full downloads emptied of an earlier run's files.
+  std::vector<fs::path> swept;
   bool stopping = false;
   // The worker holds starts and cancels it has taken but not yet carried out.
   bool applying = false;
@@ -255,19 +262,21 @@ struct Downloader::Impl {
     Ended(job);
   }
 
-  // Pause and resume follow the URL's faults as they are now.
-  void FollowPause(Job& job) {
+  // Pause and resume follow the URL's faults as they are now. True when the pause was lifted from a
+  // transfer that ended while paused: the caller finishes it.
+  bool FollowPause(Job& job) {
     bool pause = false;
     {
       std::lock_guard lock(mutex);
       pause = FaultsLocked(job.url).pause;
     }
-    if (pause == job.paused || !job.easy) return;
+    if (pause == job.paused || !job.easy) return false;
     job.paused = pause;
-    curl_easy_pause(job.easy, pause ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+    if (!job.heldResult) curl_easy_pause(job.easy, pause ? CURLPAUSE_ALL : CURLPAUSE_CONT);
     SetHeld(job, pause);
     Report(job, pause ? kPauseManual : kDownloading, 0, "");
     job.lastReport = Clock::now();
+    return !pause && job.heldResult;
   }
 
   void ReportProgress(Job& job) {
@@ -301,7 +310,14 @@ struct Downloader::Impl {
         applying = false;
         settled.notify_all();
       }
-      for (auto& [id, job] : active) FollowPause(*job);
+      std::vector<std::uint64_t> resumedDone;
+      for (auto& [id, job] : active)
+        if (FollowPause(*job)) resumedDone.push_back(id);
+      for (std::uint64_t id : resumedDone) {
+        const std::shared_ptr<Job> keep = active[id];
+        active.erase(id);
+        Finish(*keep, *keep->heldResult);
+      }
 
       int running = 0;
       curl_multi_perform(multi, &running);
@@ -313,6 +329,11 @@ struct Downloader::Impl {
         const CURLcode code = msg->data.result;
         if (!done) continue;
         const std::uint64_t id = done->id;
+        if (done->paused) {
+          // Nothing is reported before the pause is lifted; a clear meanwhile drops it as any task.
+          done->heldResult = code;
+          continue;
+        }
         const std::shared_ptr<Job> keep = active[id];
         active.erase(id);
         Finish(*keep, code);
@@ -359,6 +380,16 @@ void Downloader::Add(const std::string& url, const fs::path& file, const std::st
   job->gate = std::make_shared<ReportGate>();
   {
     std::lock_guard lock(impl_->mutex);
+    const fs::path folder = file.parent_path();
+    if (!simple && std::find(impl_->swept.begin(), impl_->swept.end(), folder) == impl_->swept.end()) {
+      // No task of this run has written here yet; the worker touches the folder only for started tasks.
+      impl_->swept.push_back(folder);
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code remove_ec;
+        fs::remove_all(it->path(), remove_ec);
+      }
+    }
     if (auto it = impl_->tasks.find(url); it != impl_->tasks.end()) impl_->DropLocked(it);
     job->id = impl_->nextId++;
     job->faults = impl_->FaultsLocked(url);

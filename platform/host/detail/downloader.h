@@ -43,6 +43,8 @@ class Downloader {
   // folders); FINISHED names the file by `reportedPath`. A task already present for the URL is cleared
   // first. The URL's faults are read now, except `pause`, which is followed while the transfer runs.
   // `simple`: the destination is final (the lobby moves nothing), so `refuse_move` fails the placement.
+  // The first full download into a folder empties it first: whatever an earlier run left there (the
+  // partial file of a killed transfer, a file never moved) belongs to no task of this one.
   void Add(const std::string& url, const std::filesystem::path& file, const std::string& reportedPath,
            bool simple);
   // A task that cannot start: one FAILED report with `code` and `message`, nothing else.
