@@ -79,6 +79,8 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
     error = "a clip needs a size, a rate, a length and a stream";
     return false;
   }
+  // The encoders' progress lines are noise in a test log.
+  av_log_set_level(AV_LOG_ERROR);
   Writer w;
   if (avformat_alloc_output_context2(&w.format, nullptr, "mp4", path.c_str()) < 0 || !w.format) {
     error = "no MP4 muxer";

@@ -75,6 +75,8 @@ int InterruptCheck(void* opaque) {
 }  // namespace
 
 Decoder::Decoder(ResolvedUrl url, std::string ca_file) : url_(std::move(url)), ca_file_(std::move(ca_file)) {
+  // Failures reach the engine log through the player; FFmpeg's own lines would only repeat them.
+  av_log_set_level(AV_LOG_FATAL);
   thread_ = std::thread([this] { Run(); });
 }
 

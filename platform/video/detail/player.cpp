@@ -136,15 +136,14 @@ void Player::SeekToTime(double time) {
   }
   if (info_.duration > 0) time = std::min(time, info_.duration);
   finished_ = false;
-  if (!seek_pending_)
-    state_after_seek_ = state_ == kPlaying ? kPlaying : (state_ == kStopped ? kStopped : kPaused);
+  // A player that was not playing holds the new position paused.
+  if (!seek_pending_) state_after_seek_ = state_ == kPlaying ? kPlaying : kPaused;
   const bool forward = time >= position_;
   position_ = time;
   seek_pending_ = true;
   stalled_ = false;
   decoder_->Seek(time);
-  if (state_ != kStopped || state_after_seek_ != kStopped)
-    SetState(forward ? kSeekingForward : kSeekingBackward);
+  SetState(forward ? kSeekingForward : kSeekingBackward);
 }
 
 void Player::UpdateTexImage() {
@@ -230,8 +229,11 @@ std::vector<Notice> Player::Tick(double now, bool suspended) {
       }
       if (info_.duration > 0) position_ = std::min(position_, info_.duration);
     }
-    const double take_at = seek_pending_ ? decoder_->NextFrameTime() : position_;
+    // A frame is due a hair early rather than a frame late: positions summed from frame deltas round.
+    const double take_at = seek_pending_ ? decoder_->NextFrameTime() : position_ + 1e-3;
+    bool took = false;
     if (take_at >= 0 && decoder_->TakeDueFrame(take_at, current_)) {
+      took = true;
       has_frame_ = true;
       content_ready_ = true;
       notices_.push_back({Notice::ContentNeedsUpdate});
@@ -256,8 +258,8 @@ std::vector<Notice> Player::Tick(double now, bool suspended) {
       first_rendered_ = true;
       notices_.push_back({Notice::FirstFrameRendered});
     }
-    // The end: everything decoded was shown for its time.
-    if (state_ == kPlaying && !seek_pending_ && decoder_->Drained()) {
+    // The end: everything decoded was shown for its time (and the last frame had a frame step to show).
+    if (state_ == kPlaying && !seek_pending_ && !took && decoder_->Drained()) {
       const double end = has_frame_ ? current_.pts + info_.frame_interval : 0.0;
       if (position_ >= end - 1e-6 || (info_.duration > 0 && position_ >= info_.duration)) {
         const bool cut = decoder_->truncated();
