@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "lobby/ProgressBar.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/text.h"
 #include "platform/video/clip_writer.h"
 #include "platform/video/video_library.h"
@@ -97,6 +99,90 @@ TEST_F(VideoAlertTest, TheSeekBarClampsDragsAndSeeksOnlyWhenTheyEnd) {
     bar->OnBarTap(x);
     EXPECT_FLOAT_EQ(bar->progress(), p) << x;
   }
+}
+
+TEST_F(VideoAlertTest, AFailureThenRetryResumesWhereItFailedUnlessTheChildSeeks) {
+  auto* panel = Open({Clip(3.0), 0, std::string("town_meadow")});
+  ASSERT_NE(panel, nullptr);
+  Frames(12);
+  ASSERT_TRUE(panel->player->IsPlaying());
+  panel->player->SeekToTime(2.0f);
+  Frames(3);
+  const float failedAt = panel->player->CurrentPlaybackTime();
+  ASSERT_GT(failedAt, 1.9f);
+  // The library reports a failure the way it would for a dropped connection.
+  panel->player->OnPlaybackDidFinish(panel->player->nativePlayerId(), 3);
+  EXPECT_TRUE(panel->goErrorView->activeSelf());
+  EXPECT_FLOAT_EQ(panel->timeForResume(), failedAt);
+  panel->player->Pause();
+  panel->OnClickRetry();
+  EXPECT_FALSE(panel->goErrorView->activeSelf());
+  Frames(4);
+  EXPECT_FLOAT_EQ(panel->timeForResume(), 0.0f);
+  EXPECT_NEAR(panel->player->CurrentPlaybackTime(), failedAt, 0.2);
+  // Moving the seek bar while the error shows forgets that position.
+  panel->player->OnPlaybackDidFinish(panel->player->nativePlayerId(), 1);
+  EXPECT_GT(panel->timeForResume(), 0.0f);
+  panel->progressBar->OnBarTap(20);
+  EXPECT_FLOAT_EQ(panel->timeForResume(), 0.0f);
+  Frames(2);
+  EXPECT_LT(panel->player->CurrentPlaybackTime(), 0.2f);
+}
+
+TEST_F(VideoAlertTest, FocusResumesOnlyWhatTheAppPaused) {
+  auto* panel = Open({Clip(3.0)});
+  ASSERT_NE(panel, nullptr);
+  Frames(12);
+  ASSERT_TRUE(panel->player->IsPlaying());
+  auto& engine = engine::Engine::Get();
+  engine.SendApplicationFocus(false);
+  Frames(2);
+  EXPECT_TRUE(panel->player->isPaused());
+  engine.SendApplicationFocus(true);
+  Frames(2);
+  EXPECT_TRUE(panel->player->IsPlaying());
+  // Paused by the child: leaving and coming back keeps it paused.
+  Tap(panel->gameObject(), "SafeArea/Board/BtnPause");
+  Frames(2);
+  EXPECT_TRUE(panel->isClickPauseFlag());
+  EXPECT_TRUE(panel->player->isPaused());
+  EXPECT_TRUE(panel->btnPlay->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->btnPause->gameObject()->activeSelf());
+  engine.SendApplicationFocus(false);
+  engine.SendApplicationFocus(true);
+  Frames(2);
+  EXPECT_TRUE(panel->player->isPaused());
+}
+
+TEST_F(VideoAlertTest, TheCloseButtonClosesThroughTheAnimationAndReportsTheVisit) {
+  auto* panel = Open({Clip(3.0), 1, std::string("town_harbor")});
+  ASSERT_NE(panel, nullptr);
+  Run(2.0);
+  Tap(panel->gameObject(), "SafeArea/Board/BtnClose");
+  Tap(panel->gameObject(), "SafeArea/Board/BtnClose");
+  Run(1.5);
+  EXPECT_EQ(closed_, 1);
+  EXPECT_TRUE(BaseStack().empty());
+  int events = 0;
+  for (const auto& e : AnalyticsEvents()) {
+    if (e.name != "town_partner_videoshow_closed") continue;
+    ++events;
+    EXPECT_EQ(e.attributes.value("game_id", ""), "town_harbor");
+    EXPECT_EQ(e.attributes.value("video_from", -1), 1);
+    EXPECT_GE(e.attributes.value("duration", -1), 2);
+  }
+  EXPECT_EQ(events, 1);
+}
+
+TEST_F(VideoAlertTest, ATapOnTheBarSeeksThePlayer) {
+  auto* panel = Open({Clip(3.0)});
+  ASSERT_NE(panel, nullptr);
+  Frames(12);
+  ASSERT_TRUE(panel->player->IsPlaying());
+  // The bar's centre: local x 540 of 1080, less the 20 of the tap rule.
+  Tap(panel->gameObject(), "SafeArea/Board/ProgressBar/BtnBar");
+  Frames(3);
+  EXPECT_NEAR(panel->player->CurrentPlaybackTime(), 3.0 * 530.0 / 1080, 0.2);
 }
 
 }  // namespace
