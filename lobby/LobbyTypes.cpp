@@ -1,14 +1,14 @@
 #include "lobby/LobbyTypes.h"
 
+#include "bridge/NVVideoPlayer.h"
 #include "extensions/ExtensionTypes.h"
 #include "framework/UGUIFactory.h"
 #include "lobby/AccountUI.h"
 #include "lobby/AppIconSelectorUI.h"
 #include "lobby/GeneralToastUI.h"
+#include "lobby/ProgressBar.h"
 #include "lobby/SettingUI.h"
 #include "lobby/VideoAlertUI.h"
-#include "lobby/ProgressBar.h"
-#include "bridge/NVVideoPlayer.h"
 #include "platform/engine/component_registry.h"
 
 namespace NV::GameLobby {

@@ -8,9 +8,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/ui/event_data.h"
 #include "platform/engine/ui/event_handlers.h"
-#include "platform/engine/ui/rect_transform_utility.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/ui/rect_transform_utility.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -70,7 +70,8 @@ class ProgressBarTap final : public engine::MonoBehaviour,
   const engine::Camera* camera = nullptr;
   void OnPointerClick(engine::PointerEventData& data) override {
     if (!bar) return;
-    if (auto x = BarX(dynamic_cast<engine::RectTransform*>(bar->transform()), data, camera)) bar->OnBarTap(*x);
+    if (auto x = BarX(dynamic_cast<engine::RectTransform*>(bar->transform()), data, camera))
+      bar->OnBarTap(*x);
   }
 };
 

@@ -14,9 +14,10 @@ namespace video {
 namespace {
 
 // Each nibble of the index is one block's level: 16 steps survive the encoder's rounding.
-// Levels sit inside video's limited luma range (16 to 235), 14 apart.
+// Levels sit well inside video's limited luma range (16 to 235), 11 apart, so that the blocks' tint
+// never clips a channel when decoded.
 int Level(int nibble) {
-  return 23 + nibble * 14;
+  return 40 + nibble * 11;
 }
 
 struct Writer {
@@ -60,13 +61,16 @@ void PaintFrame(AVFrame* f, int index) {
       row[x] = static_cast<std::uint8_t>(top ? (x < f->width / 2 ? hi : lo) : 170);
     }
   }
+  // Colour lives in the chroma planes only (a sky block, a grass block, a warm ground), so the index
+  // stays in the luma.
   for (int y = 0; y < f->height / 2; ++y) {
     std::uint8_t* u = f->data[1] + y * f->linesize[1];
     std::uint8_t* v = f->data[2] + y * f->linesize[2];
     for (int x = 0; x < f->width / 2; ++x) {
       const bool top = y < f->height / 4;
-      u[x] = static_cast<std::uint8_t>(top ? 128 : 90);
-      v[x] = static_cast<std::uint8_t>(top ? 128 : 170);
+      const bool left = x < f->width / 4;
+      u[x] = static_cast<std::uint8_t>(top ? (left ? 140 : 116) : 90);
+      v[x] = static_cast<std::uint8_t>(top ? (left ? 116 : 118) : 170);
     }
   }
 }
@@ -201,10 +205,10 @@ int ReadClipFrameIndex(const std::uint8_t* rgba, int width, int height) {
   const int y = height * 3 / 4;
   auto nibble = [&](int x) {
     const std::uint8_t* p = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
-    const int grey = (p[0] + p[1] + p[2]) / 3;
-    // Limited-range luma turns into full-range RGB on decode.
-    const double level = (grey / 255.0) * 219.0 + 16.0;
-    const int n = static_cast<int>(std::lround((level - 23.0) / 14.0));
+    // The luma of the decoded colour; limited-range luma turned into full-range RGB on decode.
+    const double luma = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    const double level = (luma / 255.0) * 219.0 + 16.0;
+    const int n = static_cast<int>(std::lround((level - 40.0) / 11.0));
     return n < 0 || n > 15 ? -1 : n;
   };
   const int hi = nibble(width / 4);
