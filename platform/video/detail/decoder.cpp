@@ -23,7 +23,6 @@ struct DecodeContext {
   AVCodecContext* audio = nullptr;
   int video_stream = -1;
   int audio_stream = -1;
-  SwsContext* sws = nullptr;
   SwrContext* swr = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
@@ -35,7 +34,6 @@ struct DecodeContext {
     av_frame_free(&frame);
     av_packet_free(&packet);
     swr_free(&swr);
-    sws_freeContext(sws);
     avcodec_free_context(&audio);
     avcodec_free_context(&video);
     avformat_close_input(&format);
@@ -80,6 +78,25 @@ Decoder::Decoder(ResolvedUrl url, std::string ca_file) : url_(std::move(url)), c
   thread_ = std::thread([this] { Run(); });
 }
 
+void PictureDeleter::operator()(AVFrame* frame) const {
+  av_frame_free(&frame);
+}
+
+bool Decoder::Convert(const VideoFrame& frame, std::uint8_t* rgba) {
+  const AVFrame* f = frame.picture.get();
+  if (!f || !rgba) return false;
+  const StreamInfo shape = info();
+  if (f->width != shape.width || f->height != shape.height) return false;
+  sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                              f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!sws_) return false;
+  // Written bottom row first: the engine's textures keep rows from the bottom up.
+  const int stride = f->width * 4;
+  std::uint8_t* dst[4] = {rgba + static_cast<std::size_t>(f->height - 1) * stride, nullptr, nullptr, nullptr};
+  const int dst_stride[4] = {-stride, 0, 0, 0};
+  return sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, dst_stride) == f->height;
+}
+
 Decoder::~Decoder() {
   {
     std::lock_guard lock(mutex_);
@@ -88,6 +105,7 @@ Decoder::~Decoder() {
   interrupt_ = true;
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  sws_freeContext(sws_);
 }
 
 DecoderStatus Decoder::status() const {
@@ -114,11 +132,7 @@ bool Decoder::truncated() const {
 bool Decoder::TakeDueFrame(double time, VideoFrame& out) {
   std::unique_lock lock(mutex_);
   if (seek_requested_ || frames_.empty() || frames_.front().pts > time) return false;
-  while (frames_.size() > 1 && frames_[1].pts <= time) {
-    free_buffers_.push_back(std::move(frames_.front().rgba));
-    frames_.pop_front();
-  }
-  if (!out.rgba.empty()) free_buffers_.push_back(std::move(out.rgba));
+  while (frames_.size() > 1 && frames_[1].pts <= time) frames_.pop_front();
   out = std::move(frames_.front());
   frames_.pop_front();
   seeking_ = false;
@@ -148,7 +162,6 @@ void Decoder::Seek(double time) {
     seek_requested_ = true;
     seeking_ = true;
     seek_time_ = std::max(0.0, time);
-    for (auto& f : frames_) free_buffers_.push_back(std::move(f.rgba));
     frames_.clear();
     audio_.clear();
   }
@@ -240,9 +253,8 @@ bool Decoder::Open(DecodeContext& ctx) {
     Fail(FailReason::Unknown, "no decoder for the video's picture");
     return false;
   }
-  ctx.sws = sws_getContext(w, h, ctx.video->pix_fmt, w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                           nullptr);
-  if (!ctx.sws) {
+  // The conversion itself runs on the main thread; a format it cannot take is refused here, at once.
+  if (!sws_isSupportedInput(ctx.video->pix_fmt)) {
     Fail(FailReason::Unknown, "the video's pixel format is not supported");
     return false;
   }
@@ -297,7 +309,6 @@ void Decoder::Run() {
   DecodeContext ctx;
   if (!Open(ctx)) return;
   const StreamInfo info = this->info();
-  const std::size_t frame_bytes = static_cast<std::size_t>(info.width) * info.height * 4;
   AVStream* vs = ctx.format->streams[ctx.video_stream];
   double skip_before = -1.0;  // after a seek: frames and sound before this time are dropped
 
@@ -311,35 +322,19 @@ void Decoder::Run() {
         av_frame_unref(ctx.frame);
         continue;
       }
-      std::vector<std::uint8_t> buffer;
+      std::unique_ptr<AVFrame, PictureDeleter> picture(av_frame_alloc());
+      if (!picture) {
+        av_frame_unref(ctx.frame);
+        continue;
+      }
+      // The picture keeps the codec's reference-counted buffers: no copy.
+      av_frame_move_ref(picture.get(), ctx.frame);
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stop_ || seek_requested_ || frames_.size() < kQueueFrames; });
         if (stop_) return false;
-        if (seek_requested_) {
-          av_frame_unref(ctx.frame);
-          return true;
-        }
-        if (!free_buffers_.empty()) {
-          buffer = std::move(free_buffers_.back());
-          free_buffers_.pop_back();
-        }
-      }
-      buffer.resize(frame_bytes);
-      // Written bottom row first: the engine's textures keep rows from the bottom up.
-      const int stride = info.width * 4;
-      std::uint8_t* dst[4] = {buffer.data() + static_cast<std::size_t>(info.height - 1) * stride, nullptr,
-                              nullptr, nullptr};
-      const int dst_stride[4] = {-stride, 0, 0, 0};
-      sws_scale(ctx.sws, ctx.frame->data, ctx.frame->linesize, 0, info.height, dst, dst_stride);
-      av_frame_unref(ctx.frame);
-      {
-        std::lock_guard lock(mutex_);
-        if (seek_requested_) {
-          free_buffers_.push_back(std::move(buffer));
-          return true;
-        }
-        frames_.push_back({pts, std::move(buffer)});
+        if (seek_requested_) return true;
+        frames_.push_back({pts, std::move(picture)});
       }
       skip_before = -1.0;
       wake_.notify_all();

@@ -1,18 +1,23 @@
 #pragma once
-// One player's decode thread: opens the stream, decodes video into RGBA frames (rows flipped to the
-// engine's bottom-up order) and audio into interleaved float samples, and keeps at most `kQueueFrames`
-// frames ahead of presentation. The main thread takes frames out and asks for seeks; everything shared
-// is behind one mutex. Internal to platform/video.
+// One player's decode thread: opens the stream, decodes video into pictures and audio into interleaved
+// float samples, and keeps at most `kQueueFrames` pictures ahead of presentation. The main thread takes
+// pictures out, converts the one it shows into RGBA (rows flipped to the engine's bottom-up order) and
+// asks for seeks; everything shared is behind one mutex. Converting only what is shown, straight into
+// the texture's buffer, costs no copy and no work for skipped frames. Internal to platform/video.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/video/url_policy.h"
+
+struct AVFrame;
+struct SwsContext;
 
 namespace video::detail {
 
@@ -24,9 +29,13 @@ inline constexpr std::size_t kQueueFrames = 4;
 // Sound beyond this many seconds is not kept (intro videos are far shorter).
 inline constexpr double kMaxAudioSeconds = 600.0;
 
+// A decoded picture in the codec's own format; converted to RGBA only when it is shown.
+struct PictureDeleter {
+  void operator()(AVFrame* frame) const;
+};
 struct VideoFrame {
   double pts = 0.0;  // seconds
-  std::vector<std::uint8_t> rgba;
+  std::unique_ptr<AVFrame, PictureDeleter> picture;
 };
 
 struct AudioChunk {
@@ -63,14 +72,17 @@ class Decoder {
   // True once the stream ended short of the length it announced (a cut file or a dropped connection).
   bool truncated() const;
 
-  // The oldest queued frame whose time is at most `time` after discarding every older due one, moved into
-  // `out` (whose old buffer is recycled). False when no frame is due.
+  // The newest queued frame whose time is at most `time` (older due ones are dropped), moved into
+  // `out`. False when no frame is due.
   bool TakeDueFrame(double time, VideoFrame& out);
   // The time of the oldest queued frame, or a negative value when the queue is empty.
   double NextFrameTime() const;
   bool QueueEmpty() const;
   // Decoded sound since the last call.
   std::vector<AudioChunk> TakeAudio();
+  // Writes `frame` as RGBA8 rows from the bottom up (the engine's order) into `rgba`, which holds
+  // width x height x 4 bytes. Main thread; false when the picture cannot be converted.
+  bool Convert(const VideoFrame& frame, std::uint8_t* rgba);
   // Drops the queue and decodes again from `time`; frames before it are skipped.
   void Seek(double time);
   bool seeking() const;
@@ -104,11 +116,12 @@ class Decoder {
   bool seeking_ = false;
   double seek_time_ = 0.0;
   std::deque<VideoFrame> frames_;
-  std::vector<std::vector<std::uint8_t>> free_buffers_;
   std::vector<AudioChunk> audio_;
   std::atomic<std::int64_t> bytes_read_{0};
   std::atomic<bool> interrupt_{false};
   std::thread thread_;
+  // Main thread only: the conversion of shown pictures.
+  SwsContext* sws_ = nullptr;
 };
 
 }  // namespace video::detail

@@ -147,9 +147,9 @@ void Player::SeekToTime(double time) {
 }
 
 void Player::UpdateTexImage() {
-  if (!content_ready_ || !has_frame_ || current_.rgba.size() != texture_.size()) return;
-  std::memcpy(texture_.data(), current_.rgba.data(), texture_.size());
+  if (!content_ready_ || !has_frame_ || !decoder_) return;
   content_ready_ = false;
+  if (!decoder_->Convert(current_, texture_.data())) return;
   rendered_once_ = true;
 }
 
