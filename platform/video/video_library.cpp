@@ -143,7 +143,7 @@ void SetCaFile(std::string path) {
 
 bool WaitForDecoders(int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (const auto& [id, player] : Lib().players) {
+  for (Player* player : detail::LivePlayers()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (!player->WaitIdle(static_cast<int>(std::max<std::int64_t>(0, left.count())))) return false;

@@ -10,9 +10,23 @@
 
 namespace video::detail {
 
-Player::Player(std::string url, std::int32_t /*decode_type*/) : url_(std::move(url)) {}
+namespace {
+std::vector<Player*>& Live() {
+  static std::vector<Player*> live;
+  return live;
+}
+}  // namespace
+
+const std::vector<Player*>& LivePlayers() {
+  return Live();
+}
+
+Player::Player(std::string url, std::int32_t /*decode_type*/) : url_(std::move(url)) {
+  Live().push_back(this);
+}
 
 Player::~Player() {
+  std::erase(Live(), this);
   StopVoice();
   // The decoder's destructor stops and joins its thread before the buffers go.
   decoder_.reset();

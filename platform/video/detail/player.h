@@ -46,6 +46,9 @@ struct Notice {
 // The CA bundle of https streams (video_library.cpp).
 std::string CurrentCaFile();
 
+// Every player alive now, whoever owns it (the entry points' table or an engine component).
+const std::vector<class Player*>& LivePlayers();
+
 class Player {
  public:
   Player(std::string url, std::int32_t decode_type);
