@@ -27,34 +27,34 @@ bool Number(const char* text, double& out) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') return Usage();
-  video::ClipSpec spec;
+  video::ClipOptions options;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     double value = 0;
     if (arg == "--no-audio") {
-      spec.with_audio = false;
+      options.with_audio = false;
     } else if (arg == "--no-video") {
-      spec.with_video = false;
+      options.with_video = false;
     } else if (arg == "--seconds" && has_value && Number(argv[++i], value) && value > 0 && value <= 3600) {
-      spec.seconds = value;
+      options.seconds = value;
     } else if (arg == "--fps" && has_value && Number(argv[++i], value) && value >= 1 && value <= 120) {
-      spec.fps = static_cast<int>(value);
+      options.fps = static_cast<int>(value);
     } else if (arg == "--keep" && has_value && Number(argv[++i], value) && value > 0 && value < 1) {
-      spec.keep_fraction = value;
+      options.keep_fraction = value;
     } else if (arg == "--size" && has_value) {
       int w = 0, h = 0;
       char tail = 0;
       if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 4096 || h > 4096)
         return Usage();
-      spec.width = w;
-      spec.height = h;
+      options.width = w;
+      options.height = h;
     } else {
       return Usage();
     }
   }
   std::string error;
-  if (!video::WriteClip(argv[1], spec, error)) {
+  if (!video::WriteClip(argv[1], options, error)) {
     std::fprintf(stderr, "lobby-clip: %s\n", error.c_str());
     return 1;
   }

@@ -77,9 +77,9 @@ void PaintFrame(AVFrame* f, int index) {
 
 }  // namespace
 
-bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error) {
-  if (spec.width < 16 || spec.height < 16 || spec.fps < 1 || spec.seconds <= 0 ||
-      (!spec.with_video && !spec.with_audio)) {
+bool WriteClip(const std::string& path, const ClipOptions& options, std::string& error) {
+  if (options.width < 16 || options.height < 16 || options.fps < 1 || options.seconds <= 0 ||
+      (!options.with_video && !options.with_audio)) {
     error = "a clip needs a size, a rate, a length and a stream";
     return false;
   }
@@ -92,17 +92,17 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
   }
   w.packet = av_packet_alloc();
   w.frame = av_frame_alloc();
-  if (spec.with_video) {
+  if (options.with_video) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec) {
       error = "no MPEG-4 encoder";
       return false;
     }
     w.video = avcodec_alloc_context3(codec);
-    w.video->width = spec.width & ~1;
-    w.video->height = spec.height & ~1;
-    w.video->time_base = {1, spec.fps};
-    w.video->framerate = {spec.fps, 1};
+    w.video->width = options.width & ~1;
+    w.video->height = options.height & ~1;
+    w.video->time_base = {1, options.fps};
+    w.video->framerate = {options.fps, 1};
     w.video->pix_fmt = AV_PIX_FMT_YUV420P;
     w.video->gop_size = 12;
     w.video->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -115,7 +115,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
     avcodec_parameters_from_context(w.vs->codecpar, w.video);
     w.vs->time_base = w.video->time_base;
   }
-  if (spec.with_audio) {
+  if (options.with_audio) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) {
       error = "no AAC encoder";
@@ -140,21 +140,21 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
     error = "cannot write " + path;
     return false;
   }
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "movflags", "faststart", 0);
-  const int header = avformat_write_header(w.format, &options);
-  av_dict_free(&options);
+  AVDictionary* muxer = nullptr;
+  av_dict_set(&muxer, "movflags", "faststart", 0);
+  const int header = avformat_write_header(w.format, &muxer);
+  av_dict_free(&muxer);
   if (header < 0) {
     error = "cannot write the MP4 header";
     return false;
   }
-  const int frames = static_cast<int>(std::lround(spec.seconds * spec.fps));
-  const std::int64_t samples = std::llround(spec.seconds * 44100);
+  const int frames = static_cast<int>(std::lround(options.seconds * options.fps));
+  const std::int64_t samples = std::llround(options.seconds * 44100);
   int next_frame = 0;
   std::int64_t next_sample = 0;
   // Interleave by time so that the file streams like a real one.
   while ((w.video && next_frame < frames) || (w.audio && next_sample < samples)) {
-    const double vt = w.video && next_frame < frames ? static_cast<double>(next_frame) / spec.fps : 1e9;
+    const double vt = w.video && next_frame < frames ? static_cast<double>(next_frame) / options.fps : 1e9;
     const double at = w.audio && next_sample < samples ? static_cast<double>(next_sample) / 44100 : 1e9;
     av_frame_unref(w.frame);
     if (vt <= at) {
@@ -174,7 +174,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
       if (av_frame_get_buffer(w.frame, 0) < 0) return error = "out of memory", false;
       for (int i = 0; i < w.frame->nb_samples; ++i) {
         const double t = static_cast<double>(next_sample + i) / 44100;
-        const float s = static_cast<float>(0.3 * std::sin(2 * M_PI * spec.tone_hz * t));
+        const float s = static_cast<float>(0.3 * std::sin(2 * M_PI * options.tone_hz * t));
         reinterpret_cast<float*>(w.frame->data[0])[i] = s;
         reinterpret_cast<float*>(w.frame->data[1])[i] = s;
       }
@@ -190,10 +190,11 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
     return error = "encoding failed", false;
   if (av_write_trailer(w.format) < 0) return error = "cannot finish the MP4", false;
   avio_closep(&w.format->pb);
-  if (spec.keep_fraction > 0 && spec.keep_fraction < 1) {
+  if (options.keep_fraction > 0 && options.keep_fraction < 1) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size * spec.keep_fraction), ec);
+    if (!ec)
+      std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size * options.keep_fraction), ec);
     if (ec) return error = "cannot cut " + path, false;
   }
   return true;

@@ -7,7 +7,7 @@
 
 namespace video {
 
-struct ClipSpec {
+struct ClipOptions {
   int width = 320;
   int height = 180;
   int fps = 30;
@@ -19,8 +19,8 @@ struct ClipSpec {
   double keep_fraction = 0.0;
 };
 
-// Writes `spec` to `path` as an MP4 with its index first; false with `error` set on failure.
-bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error);
+// Writes `options` to `path` as an MP4 with its index first; false with `error` set on failure.
+bool WriteClip(const std::string& path, const ClipOptions& options, std::string& error);
 
 // The frame index a picture of WriteClip encodes, read from RGBA8 rows stored bottom-up (the engine's
 // order) as the player presents them; -1 when the blocks do not read as an index. Indices 0 to 255.

@@ -37,10 +37,10 @@ class VideoTest : public testing_support::EngineTest {
   }
 
   // A clip under the persistent folder; fails the test when it cannot be written.
-  std::string Clip(video::ClipSpec spec, const std::string& name = "clip.mp4") {
+  std::string Clip(video::ClipOptions options, const std::string& name = "clip.mp4") {
     const std::string path = (tempDir() / "persistent" / name).string();
     std::string error;
-    EXPECT_TRUE(video::WriteClip(path, spec, error)) << error;
+    EXPECT_TRUE(video::WriteClip(path, options, error)) << error;
     return path;
   }
 

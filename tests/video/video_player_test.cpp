@@ -75,7 +75,7 @@ TEST_F(VideoTest, ClipWithoutSoundPlays) {
 TEST_F(VideoTest, BrokenClipsEndWithAnErrorNeverAHang) {
   struct Case {
     const char* name;
-    video::ClipSpec spec;
+    video::ClipOptions options;
     int reason;  // -1: any error
   };
   const Case cases[] = {
@@ -87,7 +87,7 @@ TEST_F(VideoTest, BrokenClipsEndWithAnErrorNeverAHang) {
     SCOPED_TRACE(c.name);
     testing_support::LogCapture log;
     finishes.clear();
-    player->Init(Clip(c.spec, std::string(c.name) + ".mp4"), VideoDecodeType::Hard);
+    player->Init(Clip(c.options, std::string(c.name) + ".mp4"), VideoDecodeType::Hard);
     player->Prepare();
     player->Play();
     ASSERT_TRUE(PlayUntil([&] { return !finishes.empty(); }, 300));
