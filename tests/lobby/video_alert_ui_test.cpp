@@ -185,5 +185,26 @@ TEST_F(VideoAlertTest, ATapOnTheBarSeeksThePlayer) {
   EXPECT_NEAR(panel->player->CurrentPlaybackTime(), 3.0 * 530.0 / 1080, 0.2);
 }
 
+// A seek bar laid out with no width seeks to 0, never to a position that is not a number.
+TEST_F(VideoAlertTest, ASeekBarOfNoWidthSeeksToZero) {
+  auto* go = engine::GameObject::Create("Bar", std::make_unique<engine::RectTransform>());
+  go->GetComponent<engine::RectTransform>()->set_sizeDelta({0, 40});
+  auto* bar = go->AddComponent<ProgressBar>();
+  Step();
+  std::vector<float> seeks;
+  bar->OnValueChanged = [&](ProgressBar*, float p) { seeks.push_back(p); };
+  bar->OnBarTap(500);
+  bar->OnHandleBeginDrag(0);
+  bar->OnHandleEndDrag(300);
+  ASSERT_EQ(seeks.size(), 2u);
+  for (float p : seeks) EXPECT_EQ(p, 0.0f);
+  auto* panel = Open({Clip(2.0)});
+  ASSERT_NE(panel, nullptr);
+  Frames(12);
+  panel->OnSeek(std::nanf(""));
+  Frames(2);
+  EXPECT_TRUE(std::isfinite(panel->player->CurrentPlaybackTime()));
+}
+
 }  // namespace
 }  // namespace lobby_ui_testing

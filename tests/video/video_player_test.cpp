@@ -82,6 +82,8 @@ TEST_F(VideoTest, BrokenClipsEndWithAnErrorNeverAHang) {
       {"cut", {.seconds = 4.0, .keep_fraction = 0.5}, 1},
       {"cut before the first frame", {.seconds = 2.0, .keep_fraction = 0.02}, -1},
       {"sound only", {.seconds = 1.0, .with_video = false}, 5},
+      // Wider than the library plays: refused before anything is allocated for it.
+      {"too wide", {.width = 4112, .height = 16, .seconds = 0.2, .with_audio = false}, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
