@@ -94,6 +94,7 @@
 #include "platform/interp/invoke.h"
 #include "platform/interp/text.h"
 #include "platform/skeleton/skeleton_types.h"
+#include "platform/video/clip_writer.h"
 #include "script/ILBehaviour.h"
 #include "script/ILGlobal.h"
 #include "script/ScriptDomain.h"
@@ -419,6 +420,7 @@ struct BuiltTown {
   std::vector<Version> versions{};
   std::string art{};  // the art bundle's bytes
   std::string art_md5{};
+  double intro_seconds = 0;  // the town's intro video, generated at build time; 0: none
 };
 
 std::int64_t PackageVersion(const std::string& time) {
@@ -466,6 +468,11 @@ class TownBuilder {
     town_json_ = ReadJson(dir_ / "town.json");
     town_.code = town_json_.value("code", "");
     if (!engine::IsSafeName(town_.code)) Fail(dir_.string() + "/town.json: \"code\" is not a safe name");
+    if (const auto intro = town_json_.find("intro_video"); intro != town_json_.end()) {
+      town_.intro_seconds = intro->is_object() ? intro->value("seconds", 0.0) : 0.0;
+      if (!(town_.intro_seconds > 0 && town_.intro_seconds <= 120))
+        Fail(town_.code + ": \"intro_video\" needs \"seconds\" between 0 and 120");
+    }
     work_ = options_.work / town_.code;
     fs::remove_all(work_);
     if (assembly_.empty()) return BuildPromotion();
@@ -692,10 +699,20 @@ json TownList(const Options& options, const std::vector<BuiltTown>& towns) {
     item["cartoon_resource_url"] = options.base_url + "/cartoon/" + t.art_md5;
     item["cartoon_resource_md5"] = t.art_md5;
     item["cartoon_resource_size"] = t.art.size();
+    if (t.intro_seconds > 0)
+      item["introduction_video"] = {{"show", 1}, {"url", options.base_url + "/videos/" + t.code + ".mp4"}};
     item["order_number"] = ++order;
     items.push_back(std::move(item));
   }
   return {{"game_items", std::move(items)}, {"plus_switch", 1}};
+}
+
+// A town's intro video: a generated clip of the town's length, written where the list points at it.
+void WriteIntroVideo(const BuiltTown& t, const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::string error;
+  if (!video::WriteClip(path.string(), {.width = 640, .height = 360, .seconds = t.intro_seconds}, error))
+    Fail(t.code + ": the intro video can't be written: " + error);
 }
 
 void WriteContent(const Options& options, const std::vector<BuiltTown>& towns, const json& list) {
@@ -724,6 +741,7 @@ void WriteContent(const Options& options, const std::vector<BuiltTown>& towns, c
   WriteFile(c / "api/client/plus/v1/app/list.json", Reply({{"apps", apps}}).dump(2) + "\n");
   for (const BuiltTown& t : towns) {
     WriteFile(c / "cartoon" / t.art_md5, t.art);
+    if (t.intro_seconds > 0) WriteIntroVideo(t, c / "videos" / (t.code + ".mp4"));
     if (t.versions.empty()) continue;
     const fs::path town = c / "towns" / t.code;
     const Version& current = t.versions.back();
@@ -761,6 +779,7 @@ void WritePackage(const Options& options, const std::vector<BuiltTown>& towns, c
     auto t = std::find_if(towns.begin(), towns.end(), [&](const BuiltTown& b) { return b.code == code; });
     if (t == towns.end() || t->versions.empty()) Fail("--packaged " + code + ": no such town");
     const Version& current = t->versions.back();
+    if (t->intro_seconds > 0) WriteIntroVideo(*t, p / "game_video" / (t->code + ".mp4"));
     // The package has an <os> level: "android" on Android, "ios" on every other platform.
     for (const char* os : {"android", "ios"}) {
       const fs::path town = p / "GameDatas" / t->code / os;

@@ -7,6 +7,7 @@
 #include "shell/ShellTypes.h"
 #include "shell/detail/parents_partners.h"
 #include "shell/detail/popups_partners.h"
+#include "shell/detail/video_partners.h"
 
 namespace NV::GameLobby {
 
@@ -17,6 +18,7 @@ void InstallShell() {
   LobbyPartners::plusVipManager = [] { return &PlusVipHolder::Instance().plusVipManager(); };
   detail::InstallParentsPartners();
   detail::InstallPopupsPartners();
+  InstallVideoPartners();
 }
 
 void LoadStartScene() {

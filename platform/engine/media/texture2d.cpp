@@ -55,6 +55,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+  external_ = nullptr;
   width_ = ClampSide(width);
   height_ = ClampSide(height);
   readable_ = true;
@@ -68,6 +69,39 @@ int Texture2D::WrapY(int y) const {
   return WrapCoord(y, height_, wrapMode);
 }
 
+std::shared_ptr<Texture2D> Texture2D::CreateExternalTexture(int width, int height, TextureFormat format,
+                                                             bool mipChain, bool /*linear*/,
+                                                             const void* nativeTex) {
+  if (!nativeTex || width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) {
+    Debug::LogError("Texture2D: an external texture needs a buffer and a size within the limits");
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture2D>(1, 1, format, mipChain);
+  texture->width_ = width;
+  texture->height_ = height;
+  texture->pixels_.clear();
+  texture->external_ = static_cast<const std::uint8_t*>(nativeTex);
+  return texture;
+}
+
+void Texture2D::UpdateExternalTexture(const void* nativeTex) {
+  if (!external_ && !nativeTex) return;
+  if (!nativeTex) {
+    Reinitialize(width_, height_);
+    return;
+  }
+  external_ = static_cast<const std::uint8_t*>(nativeTex);
+  pixels_.clear();
+}
+
+bool Texture2D::CheckWritable(const char* what) {
+  if (external_) {
+    Debug::LogError(std::string("Texture '") + name() + "' shows an outside buffer: " + what + " cannot write it");
+    return false;
+  }
+  return CheckReadable(what);
+}
+
 bool Texture2D::CheckReadable(const char* what) const {
   if (readable_) return true;
   Debug::LogError(std::string("Texture '") + name() + "' is not readable: " + what +
@@ -77,7 +111,7 @@ bool Texture2D::CheckReadable(const char* what) const {
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
   if (!CheckReadable("GetPixel")) return {};
-  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(WrapY(y)) * width_ + WrapX(x)) * 4];
+  const std::uint8_t* p = &GetRawTextureData()[(static_cast<std::size_t>(WrapY(y)) * width_ + WrapX(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -100,7 +134,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color color) {
-  if (!CheckReadable("SetPixel")) return;
+  if (!CheckWritable("SetPixel")) return;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const Color32 c = color;
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -113,8 +147,9 @@ void Texture2D::SetPixel(int x, int y, Color color) {
 std::vector<Color32> Texture2D::GetPixels32() const {
   if (!CheckReadable("GetPixels32")) return {};
   std::vector<Color32> out(static_cast<std::size_t>(width_) * height_);
+  const auto px = GetRawTextureData();
   for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = {pixels_[i * 4], pixels_[i * 4 + 1], pixels_[i * 4 + 2], pixels_[i * 4 + 3]};
+    out[i] = {px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]};
   return out;
 }
 
@@ -125,7 +160,7 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 bool Texture2D::SetPixels32(std::span<const Color32> colors) {
-  if (!CheckReadable("SetPixels32")) return false;
+  if (!CheckWritable("SetPixels32")) return false;
   if (colors.size() != static_cast<std::size_t>(width_) * height_) {
     Debug::LogError("Texture '" + name() + "': SetPixels got " + std::to_string(colors.size()) +
                     " pixels for a " + std::to_string(width_) + "x" + std::to_string(height_) + " texture");
@@ -146,7 +181,7 @@ bool Texture2D::SetPixels(std::span<const Color> colors) {
 }
 
 void Texture2D::Fill(Color color) {
-  if (!CheckReadable("Fill")) return;
+  if (!CheckWritable("Fill")) return;
   const Color32 c = color;
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = c.r;
@@ -168,6 +203,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data, bool markNonReadab
 }
 
 void Texture2D::Assign(detail::DecodedImage&& image, bool markNonReadable) {
+  external_ = nullptr;
   width_ = image.width;
   height_ = image.height;
   format_ = image.has_alpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
@@ -185,14 +221,14 @@ std::shared_ptr<Texture2D> detail::MakeTexture(detail::DecodedImage&& image, boo
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
   if (!CheckReadable("EncodeToPNG")) return {};
-  const auto rows = FlipRows(pixels_.data(), width_, height_);
+  const auto rows = FlipRows(GetRawTextureData().data(), width_, height_);
   const int channels = format_ == TextureFormat::RGB24 ? 3 : 4;
   return detail::EncodePng(rows.data(), width_, height_, channels);
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
   if (!CheckReadable("EncodeToJPG")) return {};
-  const auto rows = FlipRows(pixels_.data(), width_, height_);
+  const auto rows = FlipRows(GetRawTextureData().data(), width_, height_);
   return detail::EncodeJpg(rows.data(), width_, height_, std::clamp(quality, 1, 100));
 }
 

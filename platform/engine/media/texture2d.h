@@ -90,7 +90,20 @@ class Texture2D final : public Object {
   void Reinitialize(int width, int height);
 
   // RGBA8 bytes, row by row from the bottom; empty when not readable.
-  std::span<const std::uint8_t> GetRawTextureData() const { return pixels_; }
+  std::span<const std::uint8_t> GetRawTextureData() const {
+    if (external_) return {external_, static_cast<std::size_t>(width_) * height_ * 4};
+    return pixels_;
+  }
+
+  // A texture over `nativeTex`, an RGBA8 buffer of `width` x `height` texels (rows from the bottom) that
+  // someone else owns and rewrites (a video library's frame buffer). Reads and the renderer see the
+  // buffer as it is; writes are refused. The owner must drop the texture (or point it elsewhere with
+  // UpdateExternalTexture) before it frees the buffer. Null for a null buffer or a bad size.
+  static std::shared_ptr<Texture2D> CreateExternalTexture(int width, int height, TextureFormat format,
+                                                          bool mipChain, bool linear, const void* nativeTex);
+  // Points the texture at another buffer of the same size (null: back to its own transparent pixels).
+  void UpdateExternalTexture(const void* nativeTex);
+  bool isExternal() const { return external_ != nullptr; }
 
  private:
   friend std::shared_ptr<Texture2D> detail::MakeTexture(detail::DecodedImage&& image, bool readable);
@@ -98,6 +111,7 @@ class Texture2D final : public Object {
   int WrapX(int x) const;
   int WrapY(int y) const;
   bool CheckReadable(const char* what) const;
+  bool CheckWritable(const char* what);
 
   int width_ = 1;
   int height_ = 1;
@@ -106,6 +120,7 @@ class Texture2D final : public Object {
   bool readable_ = true;
   std::uint64_t update_count_ = 0;
   std::vector<std::uint8_t> pixels_;
+  const std::uint8_t* external_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,7 @@
+#pragma once
+// Fills the lobby screen's intro-video slot: the screen's video paths open `VideoAlertUI`.
+namespace NV::GameLobby {
+
+void InstallVideoPartners();
+
+}  // namespace NV::GameLobby
