@@ -116,26 +116,21 @@ class RecordingDelegate : public NukoCompanion::IDelegate {
   }
 };
 
-class NukoTest : public CompanionTest {
- protected:
-  void Configure(engine::EngineSettings& settings) override {
-    settings.packaged_path = (tempDir() / "res").string();
-  }
+// The companion's scene objects under one root: the skeleton (inactive until a sequence shows it), the
+// four buttons and the voice, with every animation started on the skeleton recorded by track.
+struct NukoRig {
+  skeleton::SkeletonGraphic* graphic = nullptr;
+  NukoCompanion* nuko = nullptr;
+  engine::GameObject* root = nullptr;
+  std::vector<std::string> played;
+  std::vector<std::string> playedTrack1;
 
-  void SetUp() override {
-    CompanionTest::SetUp();
-    // Every clip the tests listen for lasts a second.
-    for (const char* clip : {"wellcome_01", "wellcome_02", "wellcome_03", "wellcome_04", "findnew_01",
-                             "findnew_10", "nukohide", "gameback_101", "video_3"})
-      media_test::WriteAll(tempDir() / "res/Audios/Companion" / (std::string(clip) + ".wav"),
-                           media_test::MakeWav({.rate = 8000, .frames = 8000}));
-    // The companion's own choices always take their first option.
-    Model().SetRandomSource([](std::int32_t min, std::int32_t) { return min; });
-
+  void Build(engine::Transform* parent = nullptr) {
     std::string error;
     auto asset = skeleton::SkeletonDataAsset::FromJson(TestSkeletonJson(), "nuko", error);
     ASSERT_TRUE(asset) << error;
-    engine::GameObject* root = engine::GameObject::Create("Nuko", std::make_unique<engine::RectTransform>());
+    root = engine::GameObject::Create("Nuko", std::make_unique<engine::RectTransform>());
+    if (parent) root->transform()->SetParent(parent, false);
     root->AddComponent<engine::AudioListener>();
     engine::GameObject* body =
         engine::GameObject::Create("Skeleton", std::make_unique<engine::RectTransform>());
@@ -157,6 +152,43 @@ class NukoTest : public CompanionTest {
     nuko->btnBubble2 = MakeButton(root, "Bubble2");
     nuko->btnNuko = MakeButton(root, "BtnNuko");
     nuko->btnBox = MakeButton(root, "BtnBox");
+  }
+  bool Played(const std::string& name) const {
+    return std::find(played.begin(), played.end(), name) != played.end();
+  }
+
+  static engine::Button* MakeButton(engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Create(name, std::make_unique<engine::RectTransform>());
+    go->transform()->SetParent(parent->transform(), false);
+    go->AddComponent<engine::Image>();
+    return go->AddComponent<engine::Button>();
+  }
+};
+
+// The clips the tests listen for, each a second long, under `folder`/Audios/Companion.
+inline void WriteTestClips(const std::filesystem::path& folder) {
+  for (const char* clip :
+       {"wellcome_01", "wellcome_02", "wellcome_03", "wellcome_04", "findnew_01", "findnew_10", "nukohide",
+        "gameback_101", "gameback_102", "gameback_103", "video_3"})
+    media_test::WriteAll(folder / "Audios/Companion" / (std::string(clip) + ".wav"),
+                         media_test::MakeWav({.rate = 8000, .frames = 8000}));
+}
+
+class NukoTest : public CompanionTest {
+ protected:
+  void Configure(engine::EngineSettings& settings) override {
+    settings.packaged_path = (tempDir() / "res").string();
+  }
+
+  void SetUp() override {
+    CompanionTest::SetUp();
+    WriteTestClips(tempDir() / "res");
+    // The companion's own choices always take their first option.
+    Model().SetRandomSource([](std::int32_t min, std::int32_t) { return min; });
+    rig = NukoRig{};
+    rig.Build();
+    graphic = rig.graphic;
+    nuko = rig.nuko;
     nuko->Delegate = &delegate;
     nuko->StateChangedCallback = [this](NukoCompanion&, State state) { states.push_back(state); };
     Step();
@@ -167,16 +199,7 @@ class NukoTest : public CompanionTest {
     TearDown();
     delegate = RecordingDelegate{};
     states.clear();
-    played.clear();
-    playedTrack1.clear();
     SetUp();
-  }
-
-  static engine::Button* MakeButton(engine::GameObject* parent, const std::string& name) {
-    engine::GameObject* go = engine::GameObject::Create(name, std::make_unique<engine::RectTransform>());
-    go->transform()->SetParent(parent->transform(), false);
-    go->AddComponent<engine::Image>();
-    return go->AddComponent<engine::Button>();
   }
 
   void Run(double seconds) { StepFrames(static_cast<int>(seconds * 60 + 0.5), 1.0 / 60); }
@@ -203,8 +226,9 @@ class NukoTest : public CompanionTest {
   NukoCompanion* nuko = nullptr;
   RecordingDelegate delegate;
   std::vector<State> states;
-  std::vector<std::string> played;
-  std::vector<std::string> playedTrack1;
+  NukoRig rig;
+  std::vector<std::string>& played = rig.played;
+  std::vector<std::string>& playedTrack1 = rig.playedTrack1;
 };
 
 }  // namespace companion_test
