@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "companion/NukoCompanion.h"
 #include "core/Res.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
@@ -17,6 +18,8 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/skeleton/animation_state.h"
+#include "platform/skeleton/skeleton_graphic.h"
 #include "script/ILGlobal.h"
 #include "shell/GameLobby.h"
 #include "shell/LauncherUI.h"
@@ -55,6 +58,10 @@ constexpr double kDownloadShotSeconds = 1.0;
 constexpr int kTownShotFrames = 20;
 constexpr double kDragRestSeconds = 0.8;
 constexpr int kMaxSeekDrags = 24;
+// Taps on the companion and its box before the road goes on without its recommendation, and game
+// seconds after its flight by which the companion has given the list back.
+constexpr int kMaxCompanionTaps = 12;
+constexpr double kCompanionLandSeconds = 4;
 
 template <typename T>
 T* Find() {
@@ -136,6 +143,8 @@ void LobbyAutopilot::Update() {
       return StepLoading();
     case State::kLobby:
       return StepLobby();
+    case State::kCompanion:
+      return StepCompanion();
     case State::kSeek:
       return StepSeek();
     case State::kDownloading:
@@ -208,7 +217,90 @@ void LobbyAutopilot::StepLobby() {
   Stage("lobby", std::to_string(TownListDataSource::Instance().TownItems().size()) + " towns; visiting " +
                      summary_.town + (installed_ ? " (installed)" : " (to download)"));
   Shot("lobby");
-  EnterState(State::kSeek);
+  EnterState(State::kCompanion);
+}
+
+void LobbyAutopilot::StepCompanion() {
+  using NV::GameLobby::NukoCompanion;
+  using CompanionState = NukoCompanion::State;
+  auto* screen = Find<NV::GameLobby::LobbyUI>();
+  NukoCompanion* nuko = screen ? screen->gameObject()->GetComponentInChildren<NukoCompanion>() : nullptr;
+  if (nuko == nullptr) {
+    Stage("companion", "the lobby shows no companion");
+    return EnterState(State::kSeek);
+  }
+  if (nuko->Flying()) {
+    // Part of the way along: the list moves under it.
+    if (!companionFlew_ && Elapsed() > kSettleSeconds) {
+      companionFlew_ = true;
+      Stage("companion", "flying along the town list");
+      Shot("companion_flying");
+    }
+    return;
+  }
+  if (companionFlew_) {
+    // The list scrolls again once the companion has said its line after the flight (and, for a town
+    // with a video, points at its button: the road's next drag answers that).
+    const bool done = nuko->state() == CompanionState::Waiting || nuko->state() == CompanionState::InHome;
+    if (!done && Elapsed() < kCompanionLandSeconds) return;
+    // Without a town asked for, the road follows the companion to the town it has just shown.
+    if (options_.town.empty() && companionTown_) {
+      item_ = companionTown_;
+      summary_.town = item_->game_code;
+      installed_ = IsInstalled(*item_);
+    }
+    Stage("companion", "landed at " + (companionTown_ ? companionTown_->game_code : std::string("-")));
+    return EnterState(State::kSeek);
+  }
+  const CompanionState state = nuko->state();
+  if (!companionGreetShot_) {
+    skeleton::SkeletonGraphic* graphic = nuko->nuko.get();
+    auto entry = graphic && graphic->animationState() ? graphic->animationState()->GetCurrent(0) : nullptr;
+    const bool greeting = entry && entry->animation().name.find("wellcome_") != std::string::npos;
+    // A companion that does not greet in this process (a visit back) is seen in its box instead.
+    if (greeting && entry->trackTime() > kSettleSeconds) {
+      companionGreetShot_ = true;
+      Stage("companion", "out of its box, greeting");
+      Shot("companion_greeting");
+    } else if (state == CompanionState::InHome && Elapsed() > kSettleSeconds) {
+      companionGreetShot_ = true;
+      Stage("companion", "in its box");
+    }
+    return;
+  }
+  if (nuko->flagIsBubbleShowing) {
+    if (!companionBubbleShot_) {
+      if (Elapsed() < kSettleSeconds) return;
+      companionBubbleShot_ = true;
+      Stage("companion",
+            "recommends " + std::to_string(nuko->commonParams.size()) + " town(s) in its bubble");
+      Shot("companion_bubble");
+    }
+    // A tap on a town not yet downloaded sends the companion there; an installed one would start it.
+    engine::Button* bubbles[] = {nuko->btnBubble1.get(), nuko->btnBubble2.get()};
+    for (std::size_t i = 0; i < nuko->commonParams.size() && i < 2; ++i) {
+      const std::shared_ptr<TownItem>& town = nuko->commonParams[i];
+      if (town && bubbles[i] && !IsInstalled(*town)) {
+        companionTown_ = town;
+        driver_.Tap(engine::UiDriver::CentreOf(bubbles[i]->gameObject()));
+        return EnterState(State::kCompanion);
+      }
+    }
+    Stage("companion", "every recommended town is installed; no flight");
+    return EnterState(State::kSeek);
+  }
+  // Ask for a recommendation as a child would: the box at home, the companion when it is out.
+  if (Elapsed() < kSettleSeconds) return;
+  engine::Button* target = state == CompanionState::InHome    ? nuko->btnBox.get()
+                           : state == CompanionState::Waiting ? nuko->btnNuko.get()
+                                                              : nullptr;
+  if (target == nullptr) return;
+  if (++companionTaps_ > kMaxCompanionTaps) {
+    Stage("companion", "no recommendation after " + std::to_string(kMaxCompanionTaps) + " taps");
+    return EnterState(State::kSeek);
+  }
+  driver_.Tap(engine::UiDriver::CentreOf(target->gameObject()));
+  EnterState(State::kCompanion);
 }
 
 bool LobbyAutopilot::ChooseTown() {
