@@ -217,7 +217,9 @@ void LobbyAutopilot::StepLobby() {
   Stage("lobby", std::to_string(TownListDataSource::Instance().TownItems().size()) + " towns; visiting " +
                      summary_.town + (installed_ ? " (installed)" : " (to download)"));
   Shot("lobby");
-  EnterState(State::kCompanion);
+  // Without a town asked for, the child first plays with the companion and follows its recommendation;
+  // a town asked for is visited directly (the companion greets on its own meanwhile).
+  EnterState(options_.town.empty() ? State::kCompanion : State::kSeek);
 }
 
 void LobbyAutopilot::StepCompanion() {
@@ -243,8 +245,8 @@ void LobbyAutopilot::StepCompanion() {
     // with a video, points at its button: the road's next drag answers that).
     const bool done = nuko->state() == CompanionState::Waiting || nuko->state() == CompanionState::InHome;
     if (!done && Elapsed() < kCompanionLandSeconds) return;
-    // Without a town asked for, the road follows the companion to the town it has just shown.
-    if (options_.town.empty() && companionTown_) {
+    // The road follows the companion to the town it has just shown.
+    if (companionTown_) {
       item_ = companionTown_;
       summary_.town = item_->game_code;
       installed_ = IsInstalled(*item_);

@@ -2,10 +2,10 @@
 // The `lobby` program's autopilot: it plays the child's road through the real screens with injected
 // touches, as a person would, and takes a picture at each stage:
 //
-//   welcome -> loading -> lobby -> the companion greets, is tapped until it recommends a town in its
-//   bubble, and flies along the list to a town not yet downloaded -> tap a town that is not installed
-//   (without `--town`, the one the companion flew to) -> its cell downloads -> Play -> tap -> the town
-//   runs -> "gohome" -> back in the lobby, centred on that town.
+//   welcome -> loading -> lobby -> [without `--town`: the companion greets, is tapped until it
+//   recommends a town in its bubble, and flies along the list to one not yet downloaded, which becomes
+//   the road's town] -> tap a town that is not installed -> its cell downloads -> Play -> tap -> the
+//   town runs -> "gohome" -> back in the lobby, centred on that town.
 //
 // It only looks and taps: the screens do the work (the welcome and loading screens, the lobby screen's
 // tap rule, the download manager, the town start, the switch back and the clean-up). It finds elements
