@@ -47,9 +47,8 @@ void NukoCompanionController::Start() {
 }
 
 void NukoCompanionController::OnDestroy() {
-  // The model outlives this screen; its trigger reads the controller through a weak handle, but a stale
-  // one is dropped here as well.
-  if (_wired) CompanionManager::Instance().Trigger = nullptr;
+  // The model's trigger outlives this screen and reads the controller through a weak handle, so it is
+  // left as it is: the next screen's controller may already have set its own.
   if (NukoCompanion* n = nuko.get(); n && n->Delegate == this) n->Delegate = nullptr;
   if (TownListMono* list = townListMono.get()) list->OnSelectIndexChanged = nullptr;
   SetEffectVolume(kNormalEffectVolume);

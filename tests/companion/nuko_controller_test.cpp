@@ -410,12 +410,17 @@ TEST_F(ControllerTest, AVideoButtonTapBeforeTheStartStillOpensTheVideo) {
 
 TEST_F(ControllerTest, TheModelsTriggerDoesNotOutliveTheController) {
   AtHome();
-  std::function<void()> trigger = Model().Trigger;
-  ASSERT_TRUE(trigger);
-  engine::Object::DestroyImmediate(controller);
-  EXPECT_FALSE(Model().Trigger);
-  EXPECT_NO_THROW(trigger());
-  Run(0.5);
+  ASSERT_TRUE(Model().Trigger);
+  engine::Object::DestroyImmediate(rig.root);
+  // The idle timer fires the trigger later, from the process-wide agent.
+  EXPECT_NO_THROW(Model().Trigger());
+  Run(20);
+  // A new screen's controller takes the trigger over.
+  MakeCompanion();
+  ASSERT_TRUE(RunUntil([&] { return rig.nuko->state() == State::InHome && rig.Played("house_idle01"); }));
+  forced = {2};
+  Model().Trigger();
+  EXPECT_EQ(rig.nuko->state(), State::ShowSkill);
 }
 
 TEST_F(ControllerTest, TapsOnTheCompanionAndTheBoxAreReported) {
