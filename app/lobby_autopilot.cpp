@@ -62,6 +62,8 @@ constexpr int kMaxSeekDrags = 24;
 // seconds after its flight by which the companion has given the list back.
 constexpr int kMaxCompanionTaps = 12;
 constexpr double kCompanionLandSeconds = 4;
+// Game seconds into the list's move at which the flight's picture is taken.
+constexpr double kCompanionFlightShotSeconds = 0.6;
 
 template <typename T>
 T* Find() {
@@ -232,8 +234,14 @@ void LobbyAutopilot::StepCompanion() {
     return EnterState(State::kSeek);
   }
   if (nuko->Flying()) {
-    // Part of the way along: the list moves under it.
-    if (!companionFlew_ && Elapsed() > kSettleSeconds) {
+    // Part of the way along, while the list moves under it (or as it lands, for a short way).
+    TownListMono* list = List();
+    const bool moving = list != nullptr && list->IsMoving();
+    if (moving && companionMoveSince_ < 0) companionMoveSince_ = engine::Time::timeAsDouble();
+    const bool along =
+        moving && engine::Time::timeAsDouble() - companionMoveSince_ > kCompanionFlightShotSeconds;
+    const bool landing = !moving && companionMoveSince_ >= 0;
+    if (!companionFlew_ && (along || landing)) {
       companionFlew_ = true;
       Stage("companion", "flying along the town list");
       Shot("companion_flying");
@@ -252,6 +260,12 @@ void LobbyAutopilot::StepCompanion() {
       installed_ = IsInstalled(*item_);
     }
     Stage("companion", "landed at " + (companionTown_ ? companionTown_->game_code : std::string("-")));
+    return EnterState(State::kSeek);
+  }
+  if (companionTown_ && !nuko->flagIsBubbleShowing) {
+    // The bubble was tapped but no flight began.
+    if (Elapsed() < kCompanionLandSeconds) return;
+    Stage("companion", "did not fly to " + companionTown_->game_code);
     return EnterState(State::kSeek);
   }
   const CompanionState state = nuko->state();

@@ -159,6 +159,8 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   bool companionBubbleShot_ = false;
   bool companionFlew_ = false;
   int companionTaps_ = 0;
+  // Game time at which the list began to move under the flying companion; negative before.
+  double companionMoveSince_ = -1;
   // The town behind the bubble the autopilot tapped.
   std::shared_ptr<NV::GameLobby::TownItem> companionTown_{};
   int enteredFrame_ = 0;
