@@ -16,6 +16,7 @@
 #include "platform/engine/md5.h"
 #include "platform/engine/media/audio_mixer.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/ui/scroll_rect.h"
 #include "platform/savestore/save_store.h"
 #include "tests/common/log_capture.h"
 #include "tests/companion/nuko_fixture.h"
@@ -356,6 +357,22 @@ TEST_F(ControllerTest, AFlightSplitsItsWayByDistance) {
       EXPECT_EQ(d2, 0.0f);
     }
     EXPECT_NEAR(rig.nuko->flyDuration, d1 / speed, 1e-4f);
+  }
+}
+
+TEST_F(ControllerTest, AHairToTheLeftStillCountsAsRightward) {
+  AtHome();
+  const int target = kStartIndex + 1;
+  const float tarX = list->ContentOffsetXForIndex(target);
+  for (float delta : {0.05f, 0.5f}) {
+    SCOPED_TRACE(delta);
+    list->ScrollView()->set_normalizedPosition(list->NormalizedPositionForContentOffsetX(tarX + delta));
+    const float curX = list->ContentOffsetXForCurNormalizedPosition();
+    ASSERT_NEAR(tarX - curX, -delta, 0.01f);
+    std::any param = controller->PrepareMoveToItem(Code(target));
+    ASSERT_TRUE(param.has_value());
+    EXPECT_EQ(rig.nuko->left, delta > 0.1f);
+    EXPECT_FALSE(rig.nuko->far);
   }
 }
 
