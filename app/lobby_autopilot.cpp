@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/lobby_run_script.h"
+#include "companion/NukoCompanion.h"
 #include "core/Res.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
@@ -18,6 +19,8 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
+#include "platform/skeleton/animation_state.h"
+#include "platform/skeleton/skeleton_graphic.h"
 #include "script/ILGlobal.h"
 #include "shell/GameLobby.h"
 #include "shell/LauncherUI.h"
@@ -56,6 +59,12 @@ constexpr double kDownloadShotSeconds = 1.0;
 constexpr int kTownShotFrames = 20;
 constexpr double kDragRestSeconds = 0.8;
 constexpr int kMaxSeekDrags = 24;
+// Taps on the companion and its box before the road goes on without its recommendation, and game
+// seconds after its flight by which the companion has given the list back.
+constexpr int kMaxCompanionTaps = 12;
+constexpr double kCompanionLandSeconds = 4;
+// Game seconds into the list's move at which the flight's picture is taken.
+constexpr double kCompanionFlightShotSeconds = 0.6;
 
 template <typename T>
 T* Find() {
@@ -137,6 +146,8 @@ void LobbyAutopilot::Update() {
       return StepLoading();
     case State::kLobby:
       return StepLobby();
+    case State::kCompanion:
+      return StepCompanion();
     case State::kSeek:
       return StepSeek();
     case State::kDownloading:
@@ -209,7 +220,104 @@ void LobbyAutopilot::StepLobby() {
   Stage("lobby", std::to_string(TownListDataSource::Instance().TownItems().size()) + " towns; visiting " +
                      summary_.town + (installed_ ? " (installed)" : " (to download)"));
   Shot("lobby");
-  EnterState(State::kSeek);
+  // Without a town asked for, the child first plays with the companion and follows its recommendation;
+  // a town asked for is visited directly (the companion greets on its own meanwhile).
+  EnterState(options_.town.empty() ? State::kCompanion : State::kSeek);
+}
+
+void LobbyAutopilot::StepCompanion() {
+  using NV::GameLobby::NukoCompanion;
+  using CompanionState = NukoCompanion::State;
+  auto* screen = Find<NV::GameLobby::LobbyUI>();
+  NukoCompanion* nuko = screen ? screen->gameObject()->GetComponentInChildren<NukoCompanion>() : nullptr;
+  if (nuko == nullptr) {
+    Stage("companion", "the lobby shows no companion");
+    return EnterState(State::kSeek);
+  }
+  if (nuko->Flying()) {
+    // Part of the way along, while the list moves under it (or as it lands, for a short way).
+    TownListMono* list = List();
+    const bool moving = list != nullptr && list->IsMoving();
+    if (moving && companionMoveSince_ < 0) companionMoveSince_ = engine::Time::timeAsDouble();
+    const bool along =
+        moving && engine::Time::timeAsDouble() - companionMoveSince_ > kCompanionFlightShotSeconds;
+    const bool landing = !moving && companionMoveSince_ >= 0;
+    if (!companionFlew_ && (along || landing)) {
+      companionFlew_ = true;
+      Stage("companion", "flying along the town list");
+      Shot("companion_flying");
+    }
+    return;
+  }
+  if (companionFlew_) {
+    // The list scrolls again once the companion has said its line after the flight (and, for a town
+    // with a video, points at its button: the road's next drag answers that).
+    const bool done = nuko->state() == CompanionState::Waiting || nuko->state() == CompanionState::InHome;
+    if (!done && Elapsed() < kCompanionLandSeconds) return;
+    // The road follows the companion to the town it has just shown.
+    if (companionTown_) {
+      item_ = companionTown_;
+      summary_.town = item_->game_code;
+      installed_ = IsInstalled(*item_);
+    }
+    Stage("companion", "landed at " + (companionTown_ ? companionTown_->game_code : std::string("-")));
+    return EnterState(State::kSeek);
+  }
+  if (companionTown_ && !nuko->flagIsBubbleShowing) {
+    // The bubble was tapped but no flight began.
+    if (Elapsed() < kCompanionLandSeconds) return;
+    Stage("companion", "did not fly to " + companionTown_->game_code);
+    return EnterState(State::kSeek);
+  }
+  const CompanionState state = nuko->state();
+  if (!companionGreetShot_) {
+    skeleton::SkeletonGraphic* graphic = nuko->nuko.get();
+    auto entry = graphic && graphic->animationState() ? graphic->animationState()->GetCurrent(0) : nullptr;
+    const bool greeting = entry && entry->animation().name.find("wellcome_") != std::string::npos;
+    // A companion that does not greet in this process (a visit back) is seen in its box instead.
+    if (greeting && entry->trackTime() > kSettleSeconds) {
+      companionGreetShot_ = true;
+      Stage("companion", "out of its box, greeting");
+      Shot("companion_greeting");
+    } else if (state == CompanionState::InHome && Elapsed() > kSettleSeconds) {
+      companionGreetShot_ = true;
+      Stage("companion", "in its box");
+    }
+    return;
+  }
+  if (nuko->flagIsBubbleShowing) {
+    if (!companionBubbleShot_) {
+      if (Elapsed() < kSettleSeconds) return;
+      companionBubbleShot_ = true;
+      Stage("companion",
+            "recommends " + std::to_string(nuko->commonParams.size()) + " town(s) in its bubble");
+      Shot("companion_bubble");
+    }
+    // A tap on a town not yet downloaded sends the companion there; an installed one would start it.
+    engine::Button* bubbles[] = {nuko->btnBubble1.get(), nuko->btnBubble2.get()};
+    for (std::size_t i = 0; i < nuko->commonParams.size() && i < 2; ++i) {
+      const std::shared_ptr<TownItem>& town = nuko->commonParams[i];
+      if (town && bubbles[i] && !IsInstalled(*town)) {
+        companionTown_ = town;
+        driver_.Tap(engine::UiDriver::CentreOf(bubbles[i]->gameObject()));
+        return EnterState(State::kCompanion);
+      }
+    }
+    Stage("companion", "every recommended town is installed; no flight");
+    return EnterState(State::kSeek);
+  }
+  // Ask for a recommendation as a child would: the box at home, the companion when it is out.
+  if (Elapsed() < kSettleSeconds) return;
+  engine::Button* target = state == CompanionState::InHome    ? nuko->btnBox.get()
+                           : state == CompanionState::Waiting ? nuko->btnNuko.get()
+                                                              : nullptr;
+  if (target == nullptr) return;
+  if (++companionTaps_ > kMaxCompanionTaps) {
+    Stage("companion", "no recommendation after " + std::to_string(kMaxCompanionTaps) + " taps");
+    return EnterState(State::kSeek);
+  }
+  driver_.Tap(engine::UiDriver::CentreOf(target->gameObject()));
+  EnterState(State::kCompanion);
 }
 
 bool LobbyAutopilot::ChooseTown() {

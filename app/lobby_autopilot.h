@@ -2,8 +2,10 @@
 // The `lobby` program's autopilot: it plays the child's road through the real screens with injected
 // touches, as a person would, and takes a picture at each stage:
 //
-//   welcome -> loading -> lobby -> tap a town that is not installed -> its cell downloads -> Play
-//   -> tap -> the town runs -> "gohome" -> back in the lobby, centred on that town.
+//   welcome -> loading -> lobby -> [without `--town`: the companion greets, is tapped until it
+//   recommends a town in its bubble, and flies along the list to one not yet downloaded, which becomes
+//   the road's town] -> tap a town that is not installed -> its cell downloads -> Play -> tap -> the
+//   town runs -> "gohome" -> back in the lobby, centred on that town.
 //
 // It only looks and taps: the screens do the work (the welcome and loading screens, the lobby screen's
 // tap rule, the download manager, the town start, the switch back and the clean-up). It finds elements
@@ -98,6 +100,7 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
     kWelcome,
     kLoading,
     kLobby,
+    kCompanion,
     kSeek,
     kDownloading,
     kPlay,
@@ -111,6 +114,7 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   void StepWelcome();
   void StepLoading();
   void StepLobby();
+  void StepCompanion();
   void StepSeek();
   void StepDownloading();
   void StepPlay();
@@ -150,6 +154,15 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   // Game time at which the cell first showed the download; negative before.
   double downloadingSince_ = -1;
   int seekDrags_ = 0;
+  // The companion stage's pictures taken so far, and whether the companion was seen flying.
+  bool companionGreetShot_ = false;
+  bool companionBubbleShot_ = false;
+  bool companionFlew_ = false;
+  int companionTaps_ = 0;
+  // Game time at which the list began to move under the flying companion; negative before.
+  double companionMoveSince_ = -1;
+  // The town behind the bubble the autopilot tapped.
+  std::shared_ptr<NV::GameLobby::TownItem> companionTown_{};
   int enteredFrame_ = 0;
   int shotIndex_ = 0;
   // The lobby screen seen before the town, so that its successor is recognised.

@@ -1,6 +1,9 @@
 #include "companion/CompanionInstall.h"
 
 #include "companion/CompanionManager.h"
+#include "companion/NukoCompanion.h"
+#include "companion/NukoCompanionController.h"
+#include "platform/engine/component_registry.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/TownCell.h"
 #include "towns/TownListMono.h"
@@ -26,6 +29,11 @@ void InstallCompanion() {
   TownCell::timesForGame = [](const std::string& code) {
     return CompanionManager::Instance().TimesForGame(code);
   };
+}
+
+void RegisterCompanionTypes() {
+  engine::ComponentRegistry::Register<NukoCompanion>("NukoCompanion");
+  engine::ComponentRegistry::Register<NukoCompanionController>("NukoCompanionController");
 }
 
 }  // namespace NV::GameLobby

@@ -48,6 +48,11 @@ class CompanionManager : public RLFramework::Singleton<CompanionManager> {
 
   // Replaces the random source; null restores the model's own generator, seeded from the system.
   void SetRandomSource(RandomSource source);
+  // A uniform random integer in [minInclusive, maxInclusive] from the same source, for the companion's
+  // own choices (idle animations, faces, skills); min <= max.
+  std::int32_t RandomRange(std::int32_t minInclusive, std::int32_t maxInclusive) {
+    return Draw(minInclusive, maxInclusive);
+  }
 
   // Appends the recommendation candidates: every item of `item_type` 0 whose code is not blacklisted
   // ("town_castle"), in list order (a code listed twice is appended twice; the list is not cleared first). A

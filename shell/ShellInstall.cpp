@@ -8,6 +8,7 @@
 #include "shell/detail/parents_partners.h"
 #include "shell/detail/popups_partners.h"
 #include "shell/detail/video_partners.h"
+#include "shell/detail/companion_partners.h"
 
 namespace NV::GameLobby {
 
@@ -19,6 +20,7 @@ void InstallShell() {
   detail::InstallParentsPartners();
   detail::InstallPopupsPartners();
   InstallVideoPartners();
+  InstallCompanionPartners();
 }
 
 void LoadStartScene() {

@@ -6,12 +6,14 @@
 #include "shell/LauncherUI.h"
 #include "shell/LoadingUI.h"
 #include "shell/LobbyUI.h"
+#include "companion/CompanionInstall.h"
 #include "towns/TownsTypes.h"
 
 namespace NV::GameLobby {
 
 void RegisterShellTypes() {
   RegisterTownsTypes();
+  RegisterCompanionTypes();
   using RLFramework::UGUIFactory;
   // Document type name (and template path) beside each class.
   engine::ComponentRegistry::Register<GameLauncher>("GameLauncher");

@@ -1,0 +1,177 @@
+// The companion on the lobby screen as a child sees it: out of its box greeting, back in the box,
+// recommending one and two towns with their icons in its bubbles, and flying. Every animation the
+// sequences name is in its skeleton, and each screenshot is written for a look (the folder is printed).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/art/painter.h"
+#include "app/art/recipe.h"
+#include "companion/NukoCompanion.h"
+#include "extensions/ExtensionTypes.h"
+#include "framework/SingletonManager.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
+#include "platform/engine/log.h"
+#include "platform/engine/media/texture2d.h"
+#include "platform/engine/prefab.h"
+#include "platform/engine/render/ui_renderer.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/savestore/save_store.h"
+#include "platform/skeleton/skeleton_graphic.h"
+#include "platform/skeleton/skeleton_types.h"
+#include "shell/ShellTypes.h"
+#include "tests/common/engine_fixture.h"
+#include "tests/common/log_capture.h"
+#include "towns/TownItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using NV::GameLobby::NukoCompanion;
+using State = NukoCompanion::State;
+
+class CompanionScreensTest : public testing_support::EngineTest {
+ protected:
+  void Configure(engine::EngineSettings& s) override {
+    s.screen_width = 2494;
+    s.screen_height = 1536;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    skeleton::RegisterSkeletonTypes();
+    NV::Third::Extension::RegisterExtensionTypes();
+    NV::GameLobby::RegisterShellTypes();
+    log_.emplace();
+    Step();
+    root_ = engine::GameObject::Create("UIRoot", std::make_unique<engine::RectTransform>());
+    root_->AddComponent<engine::Canvas>();
+  }
+  void TearDown() override {
+    log_.reset();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    savestore::DiscardAllCachedFiles();
+    EngineTest::TearDown();
+  }
+
+  void Shoot(const std::string& name) {
+    const fs::path dir = LOBBY_ART_SCREENS;
+    ASSERT_TRUE(renderer_.SaveScreenshot((dir / (name + ".png")).string()));
+    std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
+  }
+  void Run(double seconds) { StepFrames(static_cast<int>(seconds * 60 + 0.5), 1.0 / 60); }
+
+  // The bubble icon of a sample town, drawn from its art recipe.
+  static std::shared_ptr<engine::Texture2D> TownIcon(const std::string& code) {
+    fs::path here(__FILE__);
+    if (here.is_relative()) here = fs::canonical("/proc/self/exe").parent_path().parent_path() / here;
+    const fs::path file = here.parent_path().parent_path().parent_path() / "samples/towns" / code / "art" /
+                          (code + ".art.json");
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto recipe = art::ReadRecipe(text.str(), error);
+    EXPECT_TRUE(recipe) << file << ": " << error;
+    if (!recipe) return nullptr;
+    for (const art::ImageRecipe& image : recipe->images) {
+      if (image.file != "bubble.png") continue;
+      art::Pixels px;
+      art::Painter painter;
+      EXPECT_TRUE(painter.Paint(image, px, error)) << error;
+      auto texture = std::make_shared<engine::Texture2D>(px.width, px.height);
+      EXPECT_TRUE(texture->LoadImage(art::EncodePng(px), false, &error)) << error;
+      return texture;
+    }
+    ADD_FAILURE() << code << " has no bubble icon";
+    return nullptr;
+  }
+  static std::shared_ptr<NV::GameLobby::TownItem> Town(const std::string& code) {
+    auto item = std::make_shared<NV::GameLobby::TownItem>();
+    item->game_code = code;
+    return item;
+  }
+
+  engine::GameObject* root_ = nullptr;
+  engine::UiRenderer renderer_;
+  std::optional<testing_support::LogCapture> log_;
+};
+
+TEST_F(CompanionScreensTest, TheCompanionOnTheLobby) {
+  auto prefab = engine::Resources::Load<engine::Prefab>("UI/LobbyUI/LobbyUI");
+  ASSERT_TRUE(prefab);
+  engine::GameObject* lobby = engine::Instantiate(*prefab, root_->transform());
+  Step();
+  auto* nuko = lobby->GetComponentInChildren<NukoCompanion>(true);
+  ASSERT_TRUE(nuko);
+  ASSERT_TRUE(nuko->nuko && nuko->btnBubble1 && nuko->btnBubble2 && nuko->btnNuko && nuko->btnBox &&
+              nuko->audioSource);
+  EXPECT_FALSE(nuko->nuko->gameObject()->activeSelf()) << "hidden until its first sequence";
+  // Every animation and clip the sequences and flights name.
+  const auto& data = *nuko->nuko->skeletonDataAsset->skeletonData();
+  for (const char* name :
+       {"box_show",       "nuko_goout",      "nuko_hide",        "wellcome_01",       "wellcome_02",
+        "wellcome_03",    "wellcome_04",     "fist_tip_market",  "gameback_00",       "nuko_idle01",
+        "nuko_idle02",    "house_idle01",    "house_idle02",     "house_idle03",      "clicknuko_01",
+        "clicknuko_02",   "show_02",         "show_03",          "show_ball",         "show_guitar",
+        "show_12",        "show_13",         "findnew_01",       "findnew_10",        "recommend_03",
+        "recommend_10",   "bubble_01_goout", "bubble_01_idle",   "bubble_01_hide",    "bubble_02_goout",
+        "bubble_02_idle", "bubble_02_hide",  "nuko_video_1",     "nuko_video_2a",     "nuko_video_2b",
+        "nuko_video_2c",  "nuko_video_3",    "nuko_fly01_zuo_t", "nuko_idle2fly_zuo", "nuko_idle2fly_you",
+        "nuko_fly02_zuo", "nuko_fly02_you",  "nuko_fly01_you",   "nuko_fly01_zuo",    "nuko_stop_zuo",
+        "nuko_stop_you",  "nuko_fly01_you_t"})
+    EXPECT_TRUE(data.FindAnimation(std::string(NukoCompanion::kAnimationPrefix) + name)) << name;
+  EXPECT_GE(data.FindSlotIndex("icon"), 0);
+  EXPECT_GE(data.FindSlotIndex("icon2"), 0);
+  for (const char* clip :
+       {"box_show",     "nukoappear",   "nukohide",    "wellcome_01", "wellcome_04",  "fist_tip_market",
+        "gameback_101", "gameback_103", "nukoidle_1",  "nukoidle_2",  "homeidle",     "homesleep",
+        "clicknuko_01", "show_ball",    "show_guitar", "findnew_01",  "recommend_10", "video_1",
+        "video_2",      "video_3",      "nukofly_1",   "nukofly_2",   "nukostop"})
+    EXPECT_TRUE(engine::Resources::Load<engine::AudioClip>(std::string(NukoCompanion::kAudioFolder) + clip))
+        << clip;
+
+  nuko->ToState(State::AppLaunch);
+  Run(2.2);
+  Shoot("companion_greeting");
+
+  nuko->Interrupt(true);
+  Run(1.5);
+  ASSERT_EQ(nuko->state(), State::InHome);
+  Shoot("companion_box");
+
+  nuko->bubbleTextures = {TownIcon("town_barn")};
+  nuko->commonParams = {Town("town_barn")};
+  nuko->ToState(State::RecommendNotPlayed);
+  Run(3.0);
+  ASSERT_TRUE(nuko->flagIsBubbleShowing);
+  Shoot("companion_bubble");
+
+  nuko->Interrupt(true);
+  Run(1.5);
+  nuko->bubbleTextures = {TownIcon("town_pond"), TownIcon("town_rocket")};
+  nuko->commonParams = {Town("town_pond"), Town("town_rocket")};
+  nuko->ToState(State::RecommendAll);
+  Run(3.0);
+  ASSERT_TRUE(nuko->flagIsBubbleShowing);
+  Shoot("companion_two_bubbles");
+
+  nuko->Interrupt(false);
+  nuko->SetAnimationForState(0, "nuko_fly02_you", true);
+  Run(0.1);
+  Shoot("companion_flying");
+  for (const auto& line : log_->lines())
+    if (line.type != engine::LogType::Log) ADD_FAILURE() << line.text;
+}
+
+}  // namespace
