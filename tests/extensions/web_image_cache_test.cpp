@@ -199,7 +199,10 @@ TEST_F(WebImageCacheTest, AnObjectThatAsksForAnotherUrlLeavesTheFirst) {
   ASSERT_TRUE(Until([&] { return h1.calls > 0; }));
   GameObjectTextureExtension::load_sprite(a, second, nullptr, SpriteInto(h2));
   EXPECT_FALSE(manager().is_object_request_url(a, first, false));
-  EXPECT_EQ(a->GetComponent<engine::SpriteRenderer>()->sprite(), nullptr);  // cleared until B arrives
+  // Cleared until B arrives (a loopback answer can come back within the call itself).
+  if (h2.calls == 0) {
+    EXPECT_EQ(a->GetComponent<engine::SpriteRenderer>()->sprite(), nullptr);
+  }
   ASSERT_TRUE(Until([&] { return h2.calls > 0; }));
   EXPECT_EQ(h2.width, 3);
   EXPECT_EQ(h1.calls, 1);
