@@ -52,7 +52,8 @@ ScriptDomain* ILGlobal::AppDomain() {
 void ILGlobal::Init() {
   if (appdomain) return;
   RegisterComponentTypes();
-  appdomain = ScriptDomain::Create({.name = "town", .api_assembly = ApiAssemblyPath()});
+  appdomain = ScriptDomain::Create(
+      {.name = "town", .api_assembly = ApiAssemblyPath(), .extra_allowed = settings_.extra_allowed});
   if (!appdomain) return;
   // From here on, anything that reads AppDomain gets the domain being configured.
   ScriptDomain& domain = *appdomain;

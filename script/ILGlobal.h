@@ -23,6 +23,9 @@ struct ILGlobalSettings {
   // Path of scriptapi.dll. Empty: the environment variable LOBBY_SCRIPTAPI_DLL, else "scriptapi.dll" in
   // the packaged resources.
   std::string api_assembly{};
+  // Patterns added to the packaged allow-list of town assemblies, for test harness towns that inspect the
+  // host (reflection, files); the lobby program never sets any.
+  std::vector<std::string> extra_allowed{};
 };
 
 class ILGlobal {
