@@ -1,4 +1,10 @@
-// lobby-content: builds the content server's folder and the app package's towns from sample towns.
+// lobby-content: builds the content server's folder and the app package's towns from sample towns, and
+// checks a town's assembly for a town author.
+//
+//   lobby-content check FILE.dll...
+//
+// prints every reference and construct the lobby refuses each assembly for (one line each, naming it),
+// or "accepted"; it exits non-zero when any assembly is refused.
 //
 //   lobby-content --api scriptapi.dll --author field_author.dll --settings settings.json
 //                 --resources RESOURCES --content OUT --package OUT --history OUT --work SCRATCH
@@ -488,12 +494,19 @@ class TownBuilder {
     return std::move(town_);
   }
 
-  // The town's assembly goes through the runtime's check, beside the authoring helper.
+  // The town's assembly goes through the lobby's own check, with every refusal named, before it is loaded
+  // beside the authoring helper (whose extra lines never apply to the town: it is checked alone first).
   void LoadScripts() {
     auto bytes = [](const fs::path& p) {
       const std::string s = ReadFile(p);
       return std::vector<std::uint8_t>(s.begin(), s.end());
     };
+    const std::vector<std::string> refusals = NV::Plugin::IL::ScriptDomain::ListRefusals(bytes(assembly_));
+    if (!refusals.empty()) {
+      std::string all;
+      for (const std::string& r : refusals) all += "\n  " + r;
+      Fail(assembly_.string() + ": the lobby refuses this assembly:" + all);
+    }
     NV::Plugin::IL::ILGlobal::Clear();
     if (!NV::Plugin::IL::ILGlobal::Load(bytes(assembly_)))
       Fail(assembly_.string() + ": the script runtime refuses this assembly");
@@ -797,7 +810,27 @@ Options ParseArgs(const std::vector<std::string>& args) {
   return o;
 }
 
+// The authoring helper is our own build tool, not a town: it reads and sets script fields by reflection.
+const std::vector<std::string> kAuthoringHelperAllowed = {
+    "System.Reflection.*", "System.Type", "System.Activator", "System.Convert", "System.Array", "System.Enum",
+};
+
+int Check(const std::vector<std::string>& files) {
+  if (files.empty()) Fail("usage: lobby-content check FILE.dll...");
+  bool refused = false;
+  for (const std::string& file : files) {
+    const std::string s = ReadFile(file);
+    const std::vector<std::string> refusals =
+        NV::Plugin::IL::ScriptDomain::ListRefusals(std::vector<std::uint8_t>(s.begin(), s.end()));
+    for (const std::string& r : refusals) std::cout << file << ": " << r << "\n";
+    if (refusals.empty()) std::cout << file << ": accepted\n";
+    refused = refused || !refusals.empty();
+  }
+  return refused ? 1 : 0;
+}
+
 int Run(const std::vector<std::string>& args) {
+  if (!args.empty() && args.front() == "check") return Check({args.begin() + 1, args.end()});
   const Options options = ParseArgs(args);
   engine::Debug::SetConsoleEcho(false);
   // Any error the engine or the script runtime logs while the content is made fails the build.
@@ -813,7 +846,8 @@ int Run(const std::vector<std::string>& args) {
   skeleton::RegisterSkeletonTypes();
   NV::Third::Extension::RegisterExtensionTypes();
   NV::Plugin::IL::RegisterComponentTypes();
-  NV::Plugin::IL::ILGlobal::Configure({.api_assembly = options.api.string()});
+  NV::Plugin::IL::ILGlobal::Configure(
+      {.api_assembly = options.api.string(), .extra_allowed = kAuthoringHelperAllowed});
 
   std::vector<BuiltTown> towns;
   for (const auto& [dir, assembly] : options.towns) {

@@ -1,0 +1,110 @@
+// The sandbox of town assemblies: what a town may reference, checked before its code is loaded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "script/ILGlobal.h"
+#include "script/ScriptDomain.h"
+#include "tests/common/log_capture.h"
+#include "tests/script/script_fixture.h"
+
+namespace {
+
+using NV::Plugin::IL::ILGlobal;
+using NV::Plugin::IL::ScriptDomain;
+using testing_support::LogCapture;
+
+// Towns loaded as the lobby loads them: the packaged allow-list and nothing else.
+class SandboxTest : public script_testing::ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
+  }
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(SandboxTest, TownsThatReachPastTheSandboxAreRefusedWithTheReferenceNamed) {
+  struct Case {
+    const char* fixture;
+    std::vector<const char*> named;  // each must be among the refusals; the first is the logged one
+  } cases[] = {
+      {"hostile_writes_file", {"the type System.IO.File,", "System.IO.File::WriteAllText"}},
+      {"hostile_reflects",
+       {"the type System.Reflection.MethodInfo,", "System.Type::GetType", "System.Type::GetMethod",
+        "System.Reflection.MethodBase::Invoke", "System.Activator::CreateInstance"}},
+      {"hostile_loads_assembly",
+       {"the type System.Reflection.Assembly,", "System.Reflection.Assembly::Load,",
+        "System.Reflection.Assembly::LoadFrom"}},
+      {"hostile_threads",
+       {"the type System.Threading.ThreadStart,", "System.Threading.Thread::Start",
+        "System.Threading.Tasks.Task::Run", "System.Threading.ThreadPool::QueueUserWorkItem",
+        "System.Threading.Timer::.ctor"}},
+      {"hostile_unsafe_code",
+       {"unsafe code: the module is marked as unverifiable code",
+        "unsafe code: the localloc instruction in Game.Hostile.UnsafeCode::Start",
+        "unsafe code: a pointer type in the signature of the locals of Game.Hostile.UnsafeCode::Start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::vector<std::uint8_t> bytes = script_testing::ReadTownFile(std::string(c.fixture) + ".dll");
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<std::string> refusals = ScriptDomain::ListRefusals(bytes);
+    for (const char* n : c.named) EXPECT_TRUE(Has(refusals, n)) << n;
+    LogCapture log;
+    EXPECT_FALSE(ILGlobal::Load(bytes));
+    EXPECT_TRUE(log.Contains(std::string("was not loaded: it ") + refusals.front().substr(3)))
+        << refusals.front();
+    EXPECT_EQ(Domain().FindScriptClass("Game.Hostile.WritesFile"), nullptr);
+  }
+  // Nothing of them reached the domain, which takes a real town afterwards.
+  EXPECT_FALSE(std::filesystem::exists("/tmp/town-was-here.txt"));
+  LoadTown("second");
+  EXPECT_EQ(CallStatic("Game.Second.Info", "Name"), "second");
+}
+
+TEST_F(SandboxTest, EverySampleTownAndEveryPlainFixturePasses) {
+  int samples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(LOBBY_SAMPLE_TOWNS_DIR)) {
+    if (!std::filesystem::is_directory(entry.path() / "scripts")) continue;
+    const std::string name = entry.path().filename().string();
+    const std::vector<std::uint8_t> bytes = script_testing::ReadTownFile(name + ".dll");
+    ASSERT_FALSE(bytes.empty()) << name;
+    const std::vector<std::string> refusals = ScriptDomain::ListRefusals(bytes);
+    EXPECT_TRUE(refusals.empty()) << name << ": " << refusals.front();
+    ++samples;
+  }
+  EXPECT_GE(samples, 8);
+  for (const char* fixture : {"second", "msg", "invoke", "ui"})
+    EXPECT_EQ(ScriptDomain::ListRefusals(script_testing::TownAssembly(fixture)), std::vector<std::string>{})
+        << fixture;
+}
+
+TEST_F(SandboxTest, HarnessLinesWidenOnlyTheDomainsConfiguredWithThem) {
+  // The records harness reads fields by reflection: refused for a town, loaded for the suite's harness.
+  const std::vector<std::uint8_t> records = script_testing::TownAssembly("records");
+  EXPECT_TRUE(Has(ScriptDomain::ListRefusals(records), "System.Reflection.FieldInfo::GetValue"));
+  {
+    LogCapture log;
+    EXPECT_FALSE(ILGlobal::Load(records));
+  }
+  ILGlobal::Clear();
+  ILGlobal::Configure(
+      {.api_assembly = LOBBY_SCRIPTAPI_DLL, .extra_allowed = {"System.Reflection.*", "System.Type"}});
+  EXPECT_TRUE(ILGlobal::Load(records));
+  ILGlobal::Clear();
+  // A harness line that does not parse leaves no domain rather than an unchecked one.
+  ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL, .extra_allowed = {"System IO"}});
+  LogCapture log;
+  EXPECT_EQ(ILGlobal::AppDomain(), nullptr);
+  EXPECT_TRUE(log.Contains("the allow-list of town assemblies does not parse: line 1"));
+}
+
+}  // namespace
