@@ -23,3 +23,9 @@ if(TARGET script_tests)
   endforeach()
   target_compile_definitions(script_tests PRIVATE LOBBY_SAMPLE_TOWNS_DIR="${PROJECT_SOURCE_DIR}/samples/towns")
 endif()
+# The author's check tool over the same fixtures.
+if(TARGET lobby_content)
+  add_test(NAME lobby_content_check
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:lobby_content> -DTOWNS=${CMAKE_BINARY_DIR}/script_towns
+                   -P ${CMAKE_CURRENT_LIST_DIR}/content_check.cmake)
+endif()
