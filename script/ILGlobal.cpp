@@ -34,6 +34,12 @@ void RegisterComponentTypes() {
   engine::ComponentRegistry::Register<ILBehaviourAdapter>(std::string(names::kILBehaviourAdapter));
 }
 
+std::unique_ptr<ScriptDomain>& ILGlobal::DomainSlot() {
+  // Deliberately never destroyed (see the declaration).
+  static auto* slot = new std::unique_ptr<ScriptDomain>();
+  return *slot;
+}
+
 void ILGlobal::Configure(ILGlobalSettings settings) {
   settings_ = std::move(settings);
 }

@@ -63,8 +63,13 @@ class ILGlobal {
  private:
   static std::string ApiAssemblyPath();
 
+  // The domain lives until Clear, never until the process's static destructors: by then the engine, the
+  // bus and the invoker it unloads from may be gone (their destruction order is not ours to rely on), and
+  // the runtime is never shut down anyway. A run that ends with a town loaded leaves it to the process.
+  static std::unique_ptr<ScriptDomain>& DomainSlot();
+
   static inline ILGlobalSettings settings_;
-  static inline std::unique_ptr<ScriptDomain> appdomain;
+  static inline std::unique_ptr<ScriptDomain>& appdomain = DomainSlot();
   static inline std::shared_ptr<const std::vector<std::uint8_t>> fs;
   static inline std::shared_ptr<const std::vector<std::uint8_t>> p;
 };

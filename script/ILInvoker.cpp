@@ -13,10 +13,10 @@ namespace NV::Plugin::IL {
 namespace {
 
 // The driver of the global scheduler; reads null once its object has been destroyed (an engine reset
-// included), and the next Global makes a new one.
+// included), and the next Global makes a new one. Never destroyed, so that it can still be asked at exit.
 engine::Ref<ILInvoker::ILInvokeManagerAgent>& GlobalAgent() {
-  static engine::Ref<ILInvoker::ILInvokeManagerAgent> agent;
-  return agent;
+  static auto* agent = new engine::Ref<ILInvoker::ILInvokeManagerAgent>();
+  return *agent;
 }
 
 }  // namespace

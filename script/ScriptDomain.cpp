@@ -26,9 +26,11 @@
 namespace NV::Plugin::IL {
 namespace {
 
+// Never destroyed: a domain that outlives main (one a caller keeps in a static) still removes itself
+// from a list that exists.
 std::vector<ScriptDomain*>& LiveDomains() {
-  static std::vector<ScriptDomain*> live;
-  return live;
+  static auto* live = new std::vector<ScriptDomain*>();
+  return *live;
 }
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {

@@ -29,3 +29,16 @@ if(TARGET lobby_content)
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:lobby_content> -DTOWNS=${CMAKE_BINARY_DIR}/script_towns
                    -P ${CMAKE_CURRENT_LIST_DIR}/content_check.cmake)
 endif()
+# The process's exit with a town still loaded, in each way a run can stop (see exit_probe.cpp).
+if(TARGET script_tests)
+  add_executable(script_exit_probe ${CMAKE_CURRENT_LIST_DIR}/exit_probe.cpp)
+  target_link_libraries(script_exit_probe PRIVATE script)
+  _lobby_attach_script_town(script_exit_probe town_native ${CMAKE_BINARY_DIR}/script_towns)
+  _lobby_attach_script_town(script_exit_probe town_invoke ${CMAKE_BINARY_DIR}/script_towns)
+  foreach(scenario failed-start invoke-abandoned quit-shutdown)
+    # The exit code counts: a crash, a sanitizer report at exit or a hang (the time-out) fails it.
+    add_test(NAME script_exit_${scenario} COMMAND script_exit_probe ${scenario})
+    set_tests_properties(script_exit_${scenario} PROPERTIES TIMEOUT 60 ENVIRONMENT
+                         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endforeach()
+endif()
