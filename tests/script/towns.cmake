@@ -29,9 +29,9 @@ if(TARGET lobby_content)
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:lobby_content> -DTOWNS=${CMAKE_BINARY_DIR}/script_towns
                    -P ${CMAKE_CURRENT_LIST_DIR}/content_check.cmake)
 endif()
-# The process's exit with a town still loaded, in each way a run can stop (see exit_probe.cpp).
+# The process's exit with a town still loaded, in each way a run can stop (see tests/script_exit/exit_probe.cpp).
 if(TARGET script_tests)
-  add_executable(script_exit_probe ${CMAKE_CURRENT_LIST_DIR}/exit_probe.cpp)
+  add_executable(script_exit_probe ${PROJECT_SOURCE_DIR}/tests/script_exit/exit_probe.cpp)
   target_link_libraries(script_exit_probe PRIVATE script)
   _lobby_attach_script_town(script_exit_probe town_native ${CMAKE_BINARY_DIR}/script_towns)
   _lobby_attach_script_town(script_exit_probe town_invoke ${CMAKE_BINARY_DIR}/script_towns)
