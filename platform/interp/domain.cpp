@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/interp/current_domain.h"
 #include "platform/interp/runtime.h"
+#include "platform/interp/watchdog.h"
 
 namespace interp {
 namespace {
@@ -148,6 +149,7 @@ void Domain::Unload() {
   if (CurrentDomain() == mono_) SwitchDomain(Runtime::RootDomain());
   mono_domain_unload(mono_);
   ResyncCurrentDomain();
+  Watchdog::Forget(mono_);
   mono_ = nullptr;
 }
 
