@@ -41,7 +41,6 @@ struct State {
   // Main thread only.
   int depth = 0;
   MonoDomain* domain = nullptr;
-  MonoDomain* main_of = nullptr;  // the domain `main` belongs to
   std::set<MonoDomain*> stopped;
   Watchdog::StopHandler handler;
 };
@@ -163,22 +162,17 @@ bool Watchdog::IsStopped(MonoDomain* domain) {
 void Watchdog::Forget(MonoDomain* domain) {
   State& s = TheState();
   s.stopped.erase(domain);
-  // A later domain may be made at the same address.
-  if (s.main_of == domain) s.main_of = nullptr;
 }
 
 void Watchdog::Enter(MonoDomain* domain, MonoMethod* method) {
   State& s = TheState();
   if (s.depth++ > 0) return;
   s.domain = domain;
-  // The runtime's thread object is one per domain: that of an unloaded domain is gone, and aborting it
-  // would reach nothing. Asked again only when the domain changes.
-  MonoThread* main = s.main_of == domain ? nullptr : mono_thread_current();
+  // The runtime's thread object is one per domain (that of an unloaded domain is gone, and aborting it
+  // would reach nothing): asked for each call.
+  MonoThread* main = mono_thread_current();
   std::lock_guard lock(s.mutex);
-  if (main) {
-    s.main = main;
-    s.main_of = domain;
-  }
+  s.main = main;
   if (!s.thread_started) {
     s.thread_started = true;
     std::thread(Watch).detach();

@@ -35,10 +35,17 @@ if(TARGET script_tests)
   target_link_libraries(script_exit_probe PRIVATE script)
   _lobby_attach_script_town(script_exit_probe town_native ${CMAKE_BINARY_DIR}/script_towns)
   _lobby_attach_script_town(script_exit_probe town_invoke ${CMAKE_BINARY_DIR}/script_towns)
+  _lobby_attach_script_town(script_exit_probe interp_spins ${CMAKE_BINARY_DIR}/script_towns)
+  set(_probe_env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  # The exit code counts: a crash, a sanitizer report at exit or a hang (the time-out) fails it.
   foreach(scenario failed-start invoke-abandoned quit-shutdown)
-    # The exit code counts: a crash, a sanitizer report at exit or a hang (the time-out) fails it.
     add_test(NAME script_exit_${scenario} COMMAND script_exit_probe ${scenario})
-    set_tests_properties(script_exit_${scenario} PROPERTIES TIMEOUT 60 ENVIRONMENT
-                         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    set_tests_properties(script_exit_${scenario} PROPERTIES TIMEOUT 60 ENVIRONMENT "${_probe_env}")
   endforeach()
+  # A call the watchdog cannot stop ends the program with its report, never a hang.
+  add_test(NAME script_exit_stuck-call
+           COMMAND ${CMAKE_COMMAND} -DPROBE=$<TARGET_FILE:script_exit_probe> -DSCENARIO=stuck-call -DRC=70
+                   "-DTEXT=Fixture.Spins::InFinally ran past its limit of 0.2 s and could not be stopped"
+                   -P ${PROJECT_SOURCE_DIR}/tests/script_exit/expect_exit.cmake)
+  set_tests_properties(script_exit_stuck-call PROPERTIES TIMEOUT 60 ENVIRONMENT "${_probe_env}")
 endif()

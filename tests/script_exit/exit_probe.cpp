@@ -5,6 +5,8 @@
 //   exit_probe invoke-abandoned  a town with timed calls pending, never sent home
 //   exit_probe quit-shutdown     the same, then the lobby program's shutdown (quit, engine reset,
 //                                singletons released) before main returns
+//   exit_probe stuck-call        a script call that holds its abort back for ever: the watchdog ends
+//                                the program with exit code 70 and its report
 //
 // It prints "exit_probe: <scenario> done" before main returns; the test expects exit code 0 (a crash, a
 // hang or a sanitizer report in the static destructors fails it).
@@ -22,6 +24,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/interp/invoke.h"
 #include "platform/interp/text.h"
+#include "platform/interp/watchdog.h"
+#include "platform/interp/domain.h"
+#include "platform/interp/runtime.h"
 #include "script/ILGlobal.h"
 #include "script/RedirectGameObject.h"
 #include "script/ScriptBindings.h"
@@ -67,6 +72,15 @@ int main(int argc, char** argv) {
       engine::Engine::Reset();
       RLFramework::SingletonManager::ReleaseAllSingleton();
     }
+  } else if (scenario == "stuck-call") {
+    interp::Watchdog::Configure({.limit_seconds = 0.2, .grace_seconds = 0.5});
+    if (!interp::Runtime::Init()) return Fail("no script runtime");
+    auto domain = interp::Domain::Create("stuck");
+    const std::vector<std::uint8_t> bytes = Town("interp_spins.dll");
+    if (!domain || !domain->Load({.name = "spins.dll", .bytes = bytes})) return Fail("no spinning fixture");
+    MonoClass* spins = domain->FindScriptClass("Fixture.Spins");
+    interp::Invoke(domain->FindMethod(spins, "InFinally", 0), nullptr);
+    return Fail("the stuck call returned");
   } else {
     return Fail("unknown scenario '" + scenario + "'");
   }

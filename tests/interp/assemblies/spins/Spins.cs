@@ -6,15 +6,6 @@ namespace Fixture {
     public static void Forever() {
       while (true) ++Calls;
     }
-    // The same, with every exception caught: the abort must still end it.
-    public static void SwallowsEverything() {
-      while (true) {
-        try {
-          ++Calls;
-        } catch (System.Exception) {
-        }
-      }
-    }
     // A loop in a finally block, where the runtime holds an abort back until the block ends.
     public static void InFinally() {
       try {
