@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/interp/domain.h"
 #include "platform/interp/stack_trace.h"
+#include "platform/interp/watchdog.h"
 #include "script/CoroutineAdapter.h"
 #include "script/ExceptionAdapter.h"
 #include "script/IAsyncStateMachineAdapter.h"
@@ -44,6 +45,10 @@ void ILGlobal::Configure(ILGlobalSettings settings) {
   settings_ = std::move(settings);
 }
 
+void ILGlobal::SetTownStoppedHandler(TownStoppedHandler handler) {
+  town_stopped_ = std::move(handler);
+}
+
 std::string ILGlobal::ApiAssemblyPath() {
   if (!settings_.api_assembly.empty()) return settings_.api_assembly;
   if (const char* env = std::getenv("LOBBY_SCRIPTAPI_DLL"); env && *env) return env;
@@ -58,6 +63,12 @@ ScriptDomain* ILGlobal::AppDomain() {
 void ILGlobal::Init() {
   if (appdomain) return;
   RegisterComponentTypes();
+  interp::Watchdog::Configure({.limit_seconds = settings_.script_call_limit_seconds});
+  interp::Watchdog::SetStopHandler([](MonoDomain* stopped, const std::string& why) {
+    if (!appdomain || appdomain->interp().mono() != stopped) return;
+    engine::Debug::LogError("[ILGlobal] the town's scripts were stopped: " + why);
+    if (town_stopped_) town_stopped_(why);
+  });
   appdomain = ScriptDomain::Create(
       {.name = "town", .api_assembly = ApiAssemblyPath(), .extra_allowed = settings_.extra_allowed});
   if (!appdomain) return;

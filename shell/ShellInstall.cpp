@@ -5,6 +5,7 @@
 #include "shell/LobbyPartners.h"
 #include "shell/PlusVipHolder.h"
 #include "shell/ShellTypes.h"
+#include "shell/detail/sandbox_partners.h"
 
 namespace NV::GameLobby {
 
@@ -13,6 +14,7 @@ void InstallShell() {
   // The lobby screen reaches the family-app manager, which the shell holds (the catalogue below it
   // cannot).
   LobbyPartners::plusVipManager = [] { return &PlusVipHolder::Instance().plusVipManager(); };
+  detail::InstallSandboxPartners();
 }
 
 void LoadStartScene() {

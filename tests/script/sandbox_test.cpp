@@ -1,10 +1,15 @@
 // The sandbox of town assemblies: what a town may reference, checked before its code is loaded.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
+
+#include "platform/engine/game_object.h"
 #include "script/ILGlobal.h"
 #include "script/ScriptDomain.h"
 #include "tests/common/log_capture.h"
@@ -105,6 +110,43 @@ TEST_F(SandboxTest, HarnessLinesWidenOnlyTheDomainsConfiguredWithThem) {
   LogCapture log;
   EXPECT_EQ(ILGlobal::AppDomain(), nullptr);
   EXPECT_TRUE(log.Contains("the allow-list of town assemblies does not parse: line 1"));
+}
+
+// A town stuck in its Update: the watchdog stops the call, the town's scripts stay stopped and the
+// lobby is told; the next town runs as before.
+TEST_F(SandboxTest, ATownStuckInUpdateIsStoppedAndTheLobbyTold) {
+  ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL, .script_call_limit_seconds = 0.2});
+  std::vector<std::string> stopped;
+  ILGlobal::SetTownStoppedHandler([&](const std::string& why) { stopped.push_back(why); });
+  LoadTown("spins");
+  auto* go = engine::GameObject::Create("spinner");
+  ASSERT_TRUE(AddScript(go, "Game.Spins.Spinner"));
+  Step();
+  EXPECT_EQ(CallStatic("Game.Spins.Spinner", "UpdateCount"), "1");
+  MonoClass* spinner = Domain().FindScriptClass("Game.Spins.Spinner");
+  bool spin = true;
+  mono_field_static_set_value(mono_class_vtable(Domain().interp().mono(), spinner),
+                              mono_class_get_field_from_name(spinner, "Spin"), &spin);
+  {
+    LogCapture log;
+    Step();
+    EXPECT_TRUE(
+        log.Contains("[ILGlobal] the town's scripts were stopped: Game.Spins.Spinner::Update ran past its "
+                     "limit of 0.2 s"));
+  }
+  ASSERT_EQ(stopped, std::vector<std::string>{"Game.Spins.Spinner::Update ran past its limit of 0.2 s"});
+  // Later frames call into the stopped town no more: they pass at once, and the handler is not told again.
+  {
+    LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    StepFrames(5);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 0.2);
+  }
+  EXPECT_EQ(stopped.size(), 1u);
+  ILGlobal::Clear();
+  ILGlobal::SetTownStoppedHandler(nullptr);
+  LoadTown("second");
+  EXPECT_EQ(CallStatic("Game.Second.Info", "Name"), "second");
 }
 
 }  // namespace
