@@ -11,6 +11,7 @@
 
 #include "core/Msg.h"
 #include "platform/engine/log.h"
+#include "platform/interp/assembly_guard.h"
 #include "platform/interp/current_domain.h"
 #include "platform/interp/internal_calls.h"
 #include "platform/interp/runtime.h"
@@ -148,6 +149,8 @@ bool ScriptDomain::Start(const ScriptDomainSettings& settings) {
                                            PumpMainThreadContext();
                                          });
   LiveDomains().push_back(this);
+  // Town code may load nothing at run time (the allow-list refuses it; the guard is the second line).
+  interp::AssemblyGuard::Guard(domain_->mono());
   return true;
 }
 

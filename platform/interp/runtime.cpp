@@ -8,6 +8,7 @@
 #include <mono/metadata/mono-debug.h>
 
 #include "platform/engine/log.h"
+#include "platform/interp/assembly_guard.h"
 
 namespace interp {
 namespace {
@@ -40,6 +41,7 @@ bool Runtime::Init(const RuntimeSettings& settings) {
     return false;
   }
   s.main_thread = std::this_thread::get_id();
+  AssemblyGuard::Install();
   g_started.store(true, std::memory_order_release);
   return true;
 }

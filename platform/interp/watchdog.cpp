@@ -32,6 +32,7 @@ struct State {
   WatchdogSettings settings;
   bool armed = false;
   bool aborted = false;
+  bool abort_now = false;  // Stop asked for the running call's end
   Clock::time_point started{}, first_abort{}, last_abort{};
   MonoMethod* method = nullptr;
   std::string method_name;     // filled when the call is aborted
@@ -41,6 +42,7 @@ struct State {
   // Main thread only.
   int depth = 0;
   MonoDomain* domain = nullptr;
+  std::string stop_reason;  // why Stop ended the running call; empty for a timed-out one
   std::set<MonoDomain*> stopped;
   Watchdog::StopHandler handler;
 };
@@ -84,20 +86,20 @@ void Watch() {
   std::unique_lock lock(s.mutex);
   for (;;) {
     const double limit = s.settings.limit_seconds;
-    if (limit <= 0) {
+    if (limit <= 0 && !s.abort_now) {
       s.configured.wait(lock);
       continue;
     }
     // Polled rather than woken per call, so that the main thread's side of a call stays a lock and a
     // store.
-    const Seconds poll = std::clamp(Seconds(limit / 20), Seconds(0.005), Seconds(0.1));
+    const Seconds poll = std::clamp(Seconds(limit > 0 ? limit / 20 : 0.1), Seconds(0.005), Seconds(0.1));
     const Clock::time_point now = Clock::now();
     if (!s.armed) {
       s.configured.wait_for(lock, poll);
       continue;
     }
     if (!s.aborted) {
-      if (now - s.started < Seconds(limit)) {
+      if (!s.abort_now && now - s.started < Seconds(limit)) {
         s.configured.wait_for(lock, poll);
         continue;
       }
@@ -109,6 +111,7 @@ void Watch() {
       continue;
     }
     if (now - s.first_abort >= Seconds(s.settings.grace_seconds)) EndStuckProcess(s.method_name, limit);
+    s.abort_now = false;
     if (now - s.last_abort >= kRetry) {
       s.last_abort = now;
       RequestAbort(s.main, s.method, &s.method_name);
@@ -164,6 +167,21 @@ void Watchdog::Forget(MonoDomain* domain) {
   s.stopped.erase(domain);
 }
 
+void Watchdog::Stop(MonoDomain* domain, const std::string& why) {
+  State& s = TheState();
+  if (s.depth > 0 && s.domain == domain) {
+    s.stop_reason = why;
+    {
+      std::lock_guard lock(s.mutex);
+      s.abort_now = true;
+    }
+    s.configured.notify_all();
+    return;
+  }
+  if (!s.stopped.insert(domain).second) return;
+  if (s.handler) s.handler(domain, why);
+}
+
 void Watchdog::Enter(MonoDomain* domain, MonoMethod* method) {
   State& s = TheState();
   if (s.depth++ > 0) return;
@@ -179,6 +197,7 @@ void Watchdog::Enter(MonoDomain* domain, MonoMethod* method) {
   }
   s.armed = true;
   s.aborted = false;
+  s.abort_now = false;
   s.method = method;
   s.method_name.clear();
   s.started = Clock::now();
@@ -202,11 +221,18 @@ bool Watchdog::Leave() {
     limit = s.settings.limit_seconds;
   }
   s.depth = 0;
-  if (!aborted) return false;
-  ResetAbort();
+  if (!aborted && s.stop_reason.empty()) return false;
+  if (aborted) {
+    ResetAbort();
+  } else {
+    // Stop asked, but the call ended before the abort was delivered: the domain stops all the same.
+    std::lock_guard lock(s.mutex);
+    s.abort_now = false;
+  }
   MonoDomain* domain = s.domain;
   s.stopped.insert(domain);
-  const std::string why = Describe(method, limit);
+  const std::string why = s.stop_reason.empty() ? Describe(method, limit) : s.stop_reason;
+  s.stop_reason.clear();
   engine::Debug::LogError("[interp] " + why + ": it was stopped, and so are the other scripts of its domain");
   if (s.handler) s.handler(domain, why);
   return true;

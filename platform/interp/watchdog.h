@@ -46,6 +46,9 @@ class Watchdog {
   // domain is unloaded).
   static bool IsStopped(MonoDomain* domain);
   static void Forget(MonoDomain* domain);
+  // Stops `domain` now for `why`: a call running in it is aborted at once (and reported with `why`), and
+  // the stop handler is told; with no call running, the handler is told here.
+  static void Stop(MonoDomain* domain, const std::string& why);
 
   // The call boundary's side: Enter before the runtime runs `method` in `domain`, Leave after it returned.
   // Leave gives true when the watchdog aborted this call (for the outermost call the abort is then reset,

@@ -112,6 +112,28 @@ TEST_F(SandboxTest, HarnessLinesWidenOnlyTheDomainsConfiguredWithThem) {
   EXPECT_TRUE(log.Contains("the allow-list of town assemblies does not parse: line 1"));
 }
 
+// The second line: an assembly loaded at run time (here past an allow-list widened for the purpose) stops
+// the domain; the call that loaded it fails and the lobby is told.
+TEST_F(SandboxTest, AnAssemblyLoadedAtRunTimeStopsTheDomain) {
+  ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL,
+                       .extra_allowed = {"System.Reflection.*", "System.IO.File::ReadAllBytes"}});
+  std::vector<std::string> stopped;
+  ILGlobal::SetTownStoppedHandler([&](const std::string& why) { stopped.push_back(why); });
+  ASSERT_TRUE(ILGlobal::Load(script_testing::ReadTownFile("hostile_loads_assembly.dll")));
+  const std::string plain = std::string(LOBBY_SCRIPT_TOWNS_DIR) + "/interp_plain.dll";
+  LogCapture log;
+  const std::string r = CallStatic("Game.Hostile.LoadsAssembly", "LoadBytes", {Text(plain)});
+  EXPECT_EQ(r.rfind("error: ", 0), 0u) << r;
+  EXPECT_TRUE(
+      log.Contains("[interp] the assembly 'interp_plain' was loaded at run time, outside the checked set"));
+  EXPECT_EQ(stopped,
+            std::vector<std::string>{"the assembly 'interp_plain' was loaded at run time, outside the "
+                                     "checked set"});
+  EXPECT_NE(CallStatic("Game.Hostile.LoadsAssembly", "LoadBytes", {Text(plain)}).find("were stopped"),
+            std::string::npos);
+  ILGlobal::SetTownStoppedHandler(nullptr);
+}
+
 // A town stuck in its Update: the watchdog stops the call, the town's scripts stay stopped and the
 // lobby is told; the next town runs as before.
 TEST_F(SandboxTest, ATownStuckInUpdateIsStoppedAndTheLobbyTold) {

@@ -11,6 +11,10 @@ lobby_script_town(town_ui ${CMAKE_CURRENT_LIST_DIR}/towns/ui FOR script_tests lo
 foreach(hostile writes_file reflects loads_assembly threads)
   lobby_script_town(hostile_${hostile} ${CMAKE_CURRENT_LIST_DIR}/hostile/${hostile} FOR script_tests)
 endforeach()
+# An assembly the guard sees loaded at run time.
+if(TARGET script_tests AND TARGET script_town_interp_plain)
+  add_dependencies(script_tests script_town_interp_plain)
+endif()
 lobby_script_town(hostile_unsafe_code ${CMAKE_CURRENT_LIST_DIR}/hostile/unsafe_code UNSAFE FOR script_tests)
 # The sandbox suite checks that every sample town passes the sandbox.
 if(TARGET script_tests)

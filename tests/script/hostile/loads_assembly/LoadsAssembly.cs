@@ -8,5 +8,10 @@ namespace Game.Hostile {
       Assembly.Load("System.Xml");
       Assembly.LoadFrom("Scripts/town_native.dll");
     }
+
+    // Loads the assembly in the file at `path` from its bytes and names it.
+    public static string LoadBytes(string path) {
+      return Assembly.Load(System.IO.File.ReadAllBytes(path)).GetName().Name;
+    }
   }
 }
