@@ -9,6 +9,7 @@
 #include "core/Msg.h"
 #include "core/MsgType.h"
 #include "platform/engine/game_object.h"
+#include "tests/common/log_capture.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -106,9 +107,18 @@ TEST_F(MsgScriptTest, TheSameDelegateRemovedFindsItsEntry) {
 }
 
 TEST_F(MsgScriptTest, AThrowingScriptHandlerDoesNotStopTheNext) {
+  testing_support::LogCapture log;
   EXPECT_EQ(Bus("ThrowingHandler"), "int 5");
   Msg::getInstance().TriggerMsg("boom", 6);
   EXPECT_EQ(Bus("Take"), "int 6");
+  // Each failure is logged as an exception, with the script's own frame in its stack.
+  EXPECT_EQ(log.Count(engine::LogType::Exception), 2);
+  EXPECT_TRUE(
+      log.Contains("[Msg] a script's handler of a message failed: System.InvalidOperationException: boom"));
+  for (const auto& line : log.lines())
+    if (line.type == engine::LogType::Exception) {
+      EXPECT_NE(line.stack.find("Bus.cs:"), std::string::npos) << line.stack;
+    }
 }
 
 TEST_F(MsgScriptTest, AHandlerOfOtherTypesFailsAndChangesNothing) {
