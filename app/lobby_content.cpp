@@ -849,6 +849,9 @@ int Run(const std::vector<std::string>& args) {
   NV::Plugin::IL::ILGlobal::Configure(
       {.api_assembly = options.api.string(), .extra_allowed = kAuthoringHelperAllowed});
 
+  // A build that fails half-way must not leave the previous content looking current: the outputs go
+  // before anything is built, so a failure leaves none (and the lobby says so) rather than stale ones.
+  for (const fs::path& out : {options.content, options.package, options.history}) fs::remove_all(out);
   std::vector<BuiltTown> towns;
   for (const auto& [dir, assembly] : options.towns) {
     engine::Engine::Reset({.packaged_path = options.work.string()});
@@ -858,7 +861,6 @@ int Run(const std::vector<std::string>& args) {
   engine::Engine::Reset({.packaged_path = options.work.string()});
   engine::Debug::RemoveListener(token);
 
-  for (const fs::path& out : {options.content, options.package, options.history}) fs::remove_all(out);
   const json list = TownList(options, towns);
   WriteContent(options, towns, list);
   WritePackage(options, towns, list);

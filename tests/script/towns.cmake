@@ -27,11 +27,14 @@ if(TARGET script_tests)
   endforeach()
   target_compile_definitions(script_tests PRIVATE LOBBY_SAMPLE_TOWNS_DIR="${PROJECT_SOURCE_DIR}/samples/towns")
 endif()
-# The author's check tool over the same fixtures.
+# The author's check tool over the same fixtures, and a content build of a refused town.
+get_property(_api GLOBAL PROPERTY LOBBY_SCRIPTAPI_DLL)
 if(TARGET lobby_content)
   add_test(NAME lobby_content_check
            COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:lobby_content> -DTOWNS=${CMAKE_BINARY_DIR}/script_towns
-                   -P ${CMAKE_CURRENT_LIST_DIR}/content_check.cmake)
+                   -DWORK=${CMAKE_BINARY_DIR} -DSAMPLES=${PROJECT_SOURCE_DIR}/samples/towns
+                   -DSETTINGS=${PROJECT_SOURCE_DIR}/resources/settings.json
+                   -DAPI=${_api} -P ${CMAKE_CURRENT_LIST_DIR}/content_check.cmake)
 endif()
 # The process's exit with a town still loaded, in each way a run can stop (see tests/script_exit/exit_probe.cpp).
 if(TARGET script_tests)
