@@ -9,7 +9,10 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/object.h>
 
+#include "core/Msg.h"
+#include "core/MsgType.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "script/ILGlobal.h"
 #include "script/ScriptDomain.h"
 #include "tests/common/log_capture.h"
@@ -110,6 +113,28 @@ TEST_F(SandboxTest, HarnessLinesWidenOnlyTheDomainsConfiguredWithThem) {
   LogCapture log;
   EXPECT_EQ(ILGlobal::AppDomain(), nullptr);
   EXPECT_TRUE(log.Contains("the allow-list of town assemblies does not parse: line 1"));
+}
+
+// The authoring guide's worked example passes the sandbox, flies, waves over the bus and sends the child
+// home with the message shape the lobby listens to.
+TEST_F(SandboxTest, TheGuidesWorkedExampleRunsAndGoesHome) {
+  const std::vector<std::uint8_t> kite = script_testing::TownAssembly("guide_kite");
+  ASSERT_EQ(ScriptDomain::ListRefusals(kite), std::vector<std::string>{});
+  std::vector<std::string> home;
+  const auto lobby = NV::Game::Core::MsgHandler::Make([&](const std::string& s) { home.push_back(s); });
+  NV::Game::Core::Msg::getInstance().AddMsgListener(NV::Game::Core::MsgType::HOME, lobby);
+  ASSERT_TRUE(ILGlobal::Load(kite));
+  auto* go = engine::GameObject::Create("kite");
+  ASSERT_TRUE(AddScript(go, "Kite.KiteFlight"));
+  LogCapture log;
+  StepFrames(70);  // a little over a second
+  EXPECT_GT(go->transform()->localPosition().y, 100.0f);
+  EXPECT_TRUE(log.Contains("[town_kite] the kite waves 2"));
+  EXPECT_TRUE(home.empty());
+  StepFrames(70);
+  EXPECT_EQ(home, std::vector<std::string>{""});
+  EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0);
+  NV::Game::Core::Msg::getInstance().RemoveMsgListener(NV::Game::Core::MsgType::HOME, lobby);
 }
 
 // The second line: an assembly loaded at run time (here past an allow-list widened for the purpose) stops

@@ -57,3 +57,5 @@ if(TARGET script_tests)
   set_tests_properties(script_exit_stuck-call PROPERTIES TIMEOUT 60 ENVIRONMENT "${_probe_env}")
 endif()
 lobby_script_town(town_spins ${CMAKE_CURRENT_LIST_DIR}/towns/spins FOR script_tests)
+# The authoring guide's worked example, built and run as the guide says.
+lobby_script_town(town_guide_kite ${PROJECT_SOURCE_DIR}/docs/town-authoring FOR script_tests)
