@@ -312,6 +312,8 @@ class DocumentAuthor {
     if (!p.values.is_object()) Fail(where + ": \"author\" is not an object");
 
     json& root_objects = *root_objects_;
+    const std::string script = scripts[p.nth]->IL_TYPE.value_or("(none)");
+    std::string references;  // the authored references, for a message about one of them
     for (const auto& [field, value] : p.values.items()) {
       std::string problem;
       if (auto text = ScalarText(value)) {
@@ -326,6 +328,7 @@ class DocumentAuthor {
         problem = Call("SetTexts", {interp::Arg::Object(instance), Text(field), Text(joined)});
       } else if (value.is_null() || (value.is_object() && value.contains("$ref"))) {
         MonoObject* target = nullptr;
+        references += (references.empty() ? "" : ", ") + field + " = " + value.dump();
         if (!value.is_null()) {
           json* object = ObjectById(value["$ref"].get<std::string>(), root_objects);
           if (!object) Fail(where + ": " + field + ": no object with id " + value["$ref"].dump());
@@ -335,7 +338,8 @@ class DocumentAuthor {
       } else {
         Fail(where + ": " + field + ": unsupported authored value " + value.dump());
       }
-      if (!problem.empty()) Fail(where + ": " + problem);
+      if (!problem.empty())
+        Fail(where + ": script " + script + ": field " + field + " = " + value.dump() + ": " + problem);
     }
 
     const std::string saved = Call("Save", {interp::Arg::Object(instance)});
@@ -359,7 +363,12 @@ class DocumentAuthor {
         } else if (auto c = component_of_.find(id); c != component_of_.end()) {
           objs.push_back({{"$ref", IdFor(*c->second.second)}});
         } else {
-          Fail(where + ": a field refers to an object outside the document");
+          // Neither a scene object nor a component of the document: most often a Transform field given
+          // an object (the record then holds the object's transform, which the document has no entry for).
+          Fail(where + ": script " + script +
+               ": a field refers to an object outside the document (engine id " + id_text +
+               "); its authored references: " + (references.empty() ? "none" : references) +
+               "; a Transform field cannot be authored with {\"$ref\": id}, give the field a GameObject");
         }
       }
     json& fields = (*p.component)["fields"];
