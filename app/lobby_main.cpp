@@ -72,6 +72,7 @@
 #include "platform/host/content_server.h"
 #include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
+#include "script/ILGlobal.h"
 #include "shell/GameLauncher.h"
 #include "shell/LauncherUI.h"
 #include "shell/ShellInstall.h"
@@ -447,9 +448,12 @@ int RunRoad(int argc, char** argv) {
   const bool ended = RunFrames(paced, max_seconds, [&] { return !pilot || pilot->finished(); });
   if (pilot && !ended)
     pilot->Abandon("no end after " + Option(argc, argv, "--max-seconds").value_or("120") + " s");
-  const lobby_app::AutopilotSummary summary =
+  lobby_app::AutopilotSummary summary =
       pilot ? pilot->summary()
             : lobby_app::AutopilotSummary{.town = town, .failure = "the run was destroyed"};
+  // A town the watchdog stopped comes back like one that went home; the summary says why it did not.
+  if (summary.failure.empty() && !NV::Plugin::IL::ILGlobal::LastTownStop().empty())
+    summary.failure = "the town's scripts were stopped: " + NV::Plugin::IL::ILGlobal::LastTownStop();
   engine::Debug::RemoveListener(counter);
   PrintSummary(out, summary, shots, errors);
   Shutdown();

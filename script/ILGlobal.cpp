@@ -67,6 +67,7 @@ void ILGlobal::Init() {
   interp::Watchdog::SetStopHandler([](MonoDomain* stopped, const std::string& why) {
     if (!appdomain || appdomain->interp().mono() != stopped) return;
     engine::Debug::LogError("[ILGlobal] the town's scripts were stopped: " + why);
+    last_stop_ = why;
     if (town_stopped_) town_stopped_(why);
   });
   appdomain = ScriptDomain::Create(

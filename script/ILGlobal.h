@@ -45,6 +45,9 @@ class ILGlobal {
   // next Clear.
   using TownStoppedHandler = std::function<void(const std::string& why)>;
   static void SetTownStoppedHandler(TownStoppedHandler handler);
+  // Why the watchdog last stopped a town's scripts in this process (for a run's summary); empty when it
+  // never did.
+  static const std::string& LastTownStop() { return last_stop_; }
 
   // The domain; runs Init first when there is none. Null only when the runtime or the script API cannot
   // be loaded (an error line says why).
@@ -81,6 +84,7 @@ class ILGlobal {
 
   static inline ILGlobalSettings settings_;
   static inline TownStoppedHandler town_stopped_;
+  static inline std::string last_stop_;
   static inline std::unique_ptr<ScriptDomain>& appdomain = DomainSlot();
   static inline std::shared_ptr<const std::vector<std::uint8_t>> fs;
   static inline std::shared_ptr<const std::vector<std::uint8_t>> p;

@@ -182,6 +182,7 @@ TEST_F(SandboxTest, ATownStuckInUpdateIsStoppedAndTheLobbyTold) {
                      "limit of 0.2 s"));
   }
   ASSERT_EQ(stopped, std::vector<std::string>{"Game.Spins.Spinner::Update ran past its limit of 0.2 s"});
+  EXPECT_EQ(ILGlobal::LastTownStop(), "Game.Spins.Spinner::Update ran past its limit of 0.2 s");
   // Later frames call into the stopped town no more: they pass at once, and the handler is not told again.
   {
     LogCapture log;
