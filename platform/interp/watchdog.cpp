@@ -36,7 +36,7 @@ struct State {
   Clock::time_point started{}, first_abort{}, last_abort{};
   MonoMethod* method = nullptr;
   std::string method_name;     // filled when the call is aborted
-  MonoThread* main = nullptr;  // the main thread's object in the domain of the call
+  MonoThread* main = nullptr;  // the main thread's object in the root domain (it lives as long as that)
   bool thread_started = false;
 
   // Main thread only.
@@ -73,11 +73,13 @@ std::string Describe(MonoMethod* method, double limit) {
 // would hold up every collection, which waits for registered threads to reach a safe point.
 // It also names the call, which needs the runtime, for the report of a call that cannot be stopped.
 void RequestAbort(MonoThread* target, MonoMethod* method, std::string* name) {
+  // Without the thread's object no abort can be asked; the grace time then ends the process.
+  if (!target) return;
   std::thread([target, method, name] {
-    mono_thread_attach(Runtime::RootDomain());
+    MonoThread* self = mono_thread_attach(Runtime::RootDomain());
     if (name->empty()) *name = MethodName(method);
     mono_thread_stop(target);
-    mono_thread_detach(mono_thread_current());
+    mono_thread_detach(self);
   }).join();
 }
 
@@ -158,6 +160,7 @@ void Watchdog::SetStopHandler(StopHandler handler) {
 }
 
 bool Watchdog::IsStopped(MonoDomain* domain) {
+  if (!Runtime::IsMainThread()) return false;
   const State& s = TheState();
   return !s.stopped.empty() && s.stopped.count(domain) != 0;
 }
@@ -183,14 +186,13 @@ void Watchdog::Stop(MonoDomain* domain, const std::string& why) {
 }
 
 void Watchdog::Enter(MonoDomain* domain, MonoMethod* method) {
+  // Calls on other threads (a framework worker's) are not timed; their state is not this one's to touch.
+  if (!Runtime::IsMainThread()) return;
   State& s = TheState();
   if (s.depth++ > 0) return;
   s.domain = domain;
-  // The runtime's thread object is one per domain (that of an unloaded domain is gone, and aborting it
-  // would reach nothing): asked for each call.
-  MonoThread* main = mono_thread_current();
   std::lock_guard lock(s.mutex);
-  s.main = main;
+  if (!s.main) s.main = Runtime::MainThreadObject();
   if (!s.thread_started) {
     s.thread_started = true;
     std::thread(Watch).detach();
@@ -204,6 +206,7 @@ void Watchdog::Enter(MonoDomain* domain, MonoMethod* method) {
 }
 
 bool Watchdog::Leave() {
+  if (!Runtime::IsMainThread()) return false;
   State& s = TheState();
   bool aborted = false;
   MonoMethod* method = nullptr;

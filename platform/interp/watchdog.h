@@ -11,7 +11,7 @@
 // never lets the program hang.
 //
 // Only the outermost call of the main thread is timed: a script that calls the host that calls a script
-// again is one call. Main thread only, except where a declaration says otherwise.
+// again is one call. The boundary may be crossed on any thread; on others the watchdog does nothing.
 #include <functional>
 #include <string>
 
