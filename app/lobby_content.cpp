@@ -1,4 +1,10 @@
-// lobby-content: builds the content server's folder and the app package's towns from sample towns.
+// lobby-content: builds the content server's folder and the app package's towns from sample towns, and
+// checks a town's assembly for a town author.
+//
+//   lobby-content check FILE.dll...
+//
+// prints every reference and construct the lobby refuses each assembly for (one line each, naming it),
+// or "accepted"; it exits non-zero when any assembly is refused.
 //
 //   lobby-content --api scriptapi.dll --author field_author.dll --settings settings.json
 //                 --resources RESOURCES --content OUT --package OUT --history OUT --work SCRATCH
@@ -313,6 +319,8 @@ class DocumentAuthor {
     if (!p.values.is_object()) Fail(where + ": \"author\" is not an object");
 
     json& root_objects = *root_objects_;
+    const std::string script = scripts[p.nth]->IL_TYPE.value_or("(none)");
+    std::string references;  // the authored references, for a message about one of them
     for (const auto& [field, value] : p.values.items()) {
       std::string problem;
       if (auto text = ScalarText(value)) {
@@ -327,6 +335,7 @@ class DocumentAuthor {
         problem = Call("SetTexts", {interp::Arg::Object(instance), Text(field), Text(joined)});
       } else if (value.is_null() || (value.is_object() && value.contains("$ref"))) {
         MonoObject* target = nullptr;
+        references += (references.empty() ? "" : ", ") + field + " = " + value.dump();
         if (!value.is_null()) {
           json* object = ObjectById(value["$ref"].get<std::string>(), root_objects);
           if (!object) Fail(where + ": " + field + ": no object with id " + value["$ref"].dump());
@@ -336,7 +345,8 @@ class DocumentAuthor {
       } else {
         Fail(where + ": " + field + ": unsupported authored value " + value.dump());
       }
-      if (!problem.empty()) Fail(where + ": " + problem);
+      if (!problem.empty())
+        Fail(where + ": script " + script + ": field " + field + " = " + value.dump() + ": " + problem);
     }
 
     const std::string saved = Call("Save", {interp::Arg::Object(instance)});
@@ -360,7 +370,12 @@ class DocumentAuthor {
         } else if (auto c = component_of_.find(id); c != component_of_.end()) {
           objs.push_back({{"$ref", IdFor(*c->second.second)}});
         } else {
-          Fail(where + ": a field refers to an object outside the document");
+          // Neither a scene object nor a component of the document: most often a Transform field given
+          // an object (the record then holds the object's transform, which the document has no entry for).
+          Fail(where + ": script " + script +
+               ": a field refers to an object outside the document (engine id " + id_text +
+               "); its authored references: " + (references.empty() ? "none" : references) +
+               "; a Transform field cannot be authored with {\"$ref\": id}, give the field a GameObject");
         }
       }
     json& fields = (*p.component)["fields"];
@@ -501,12 +516,19 @@ class TownBuilder {
     return std::move(town_);
   }
 
-  // The town's assembly goes through the runtime's check, beside the authoring helper.
+  // The town's assembly goes through the lobby's own check, with every refusal named, before it is loaded
+  // beside the authoring helper (whose extra lines never apply to the town: it is checked alone first).
   void LoadScripts() {
     auto bytes = [](const fs::path& p) {
       const std::string s = ReadFile(p);
       return std::vector<std::uint8_t>(s.begin(), s.end());
     };
+    const std::vector<std::string> refusals = NV::Plugin::IL::ScriptDomain::ListRefusals(bytes(assembly_));
+    if (!refusals.empty()) {
+      std::string all;
+      for (const std::string& r : refusals) all += "\n  " + r;
+      Fail(assembly_.string() + ": the lobby refuses this assembly:" + all);
+    }
     NV::Plugin::IL::ILGlobal::Clear();
     if (!NV::Plugin::IL::ILGlobal::Load(bytes(assembly_)))
       Fail(assembly_.string() + ": the script runtime refuses this assembly");
@@ -841,7 +863,27 @@ Options ParseArgs(const std::vector<std::string>& args) {
   return o;
 }
 
+// The authoring helper is our own build tool, not a town: it reads and sets script fields by reflection.
+const std::vector<std::string> kAuthoringHelperAllowed = {
+    "System.Reflection.*", "System.Type", "System.Activator", "System.Convert", "System.Array", "System.Enum",
+};
+
+int Check(const std::vector<std::string>& files) {
+  if (files.empty()) Fail("usage: lobby-content check FILE.dll...");
+  bool refused = false;
+  for (const std::string& file : files) {
+    const std::string s = ReadFile(file);
+    const std::vector<std::string> refusals =
+        NV::Plugin::IL::ScriptDomain::ListRefusals(std::vector<std::uint8_t>(s.begin(), s.end()));
+    for (const std::string& r : refusals) std::cout << file << ": " << r << "\n";
+    if (refusals.empty()) std::cout << file << ": accepted\n";
+    refused = refused || !refusals.empty();
+  }
+  return refused ? 1 : 0;
+}
+
 int Run(const std::vector<std::string>& args) {
+  if (!args.empty() && args.front() == "check") return Check({args.begin() + 1, args.end()});
   const Options options = ParseArgs(args);
   engine::Debug::SetConsoleEcho(false);
   // Any error the engine or the script runtime logs while the content is made fails the build.
@@ -857,8 +899,12 @@ int Run(const std::vector<std::string>& args) {
   skeleton::RegisterSkeletonTypes();
   NV::Third::Extension::RegisterExtensionTypes();
   NV::Plugin::IL::RegisterComponentTypes();
-  NV::Plugin::IL::ILGlobal::Configure({.api_assembly = options.api.string()});
+  NV::Plugin::IL::ILGlobal::Configure(
+      {.api_assembly = options.api.string(), .extra_allowed = kAuthoringHelperAllowed});
 
+  // A build that fails half-way must not leave the previous content looking current: the outputs go
+  // before anything is built, so a failure leaves none (and the lobby says so) rather than stale ones.
+  for (const fs::path& out : {options.content, options.package, options.history}) fs::remove_all(out);
   std::vector<BuiltTown> towns;
   for (const auto& [dir, assembly] : options.towns) {
     engine::Engine::Reset({.packaged_path = options.work.string()});
@@ -868,7 +914,6 @@ int Run(const std::vector<std::string>& args) {
   engine::Engine::Reset({.packaged_path = options.work.string()});
   engine::Debug::RemoveListener(token);
 
-  for (const fs::path& out : {options.content, options.package, options.history}) fs::remove_all(out);
   const json list = TownList(options, towns);
   WriteContent(options, towns, list);
   WritePackage(options, towns, list);

@@ -61,6 +61,7 @@
 #include "platform/host/simulated_host.h"
 #include "platform/window/desktop_window.h"
 #include "platform/window/sdl_audio_output.h"
+#include "script/ILGlobal.h"
 #include "shell/GameLauncher.h"
 #include "shell/GameLobby.h"
 #include "shell/LauncherUI.h"
@@ -674,9 +675,12 @@ int RunRoad(const ProgramOptions& options, RunRequest& request, Session& session
   const bool ended = loop.Run(max_seconds, [&] { return !pilot || pilot->finished(); });
   if (pilot && !ended) pilot->Abandon("no end after " + options.ValueOr("--max-seconds", "120") + " s");
   request.script.Finish();
-  const lobby_app::AutopilotSummary summary =
+  lobby_app::AutopilotSummary summary =
       pilot ? pilot->summary()
             : lobby_app::AutopilotSummary{.town = town, .failure = "the run was destroyed"};
+  // A town the watchdog stopped comes back like one that went home; the summary says why it did not.
+  if (summary.failure.empty() && !NV::Plugin::IL::ILGlobal::LastTownStop().empty())
+    summary.failure = "the town's scripts were stopped: " + NV::Plugin::IL::ILGlobal::LastTownStop();
   engine::Debug::RemoveListener(counter);
   PrintSummary(out, summary, shots, errors);
   Shutdown();

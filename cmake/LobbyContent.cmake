@@ -19,6 +19,17 @@ set(LOBBY_SAMPLE_TOWNS town_meadow town_harbor town_barn town_treehouse town_tow
 set(LOBBY_PACKAGED_TOWNS town_harbor town_treehouse town_bakery)
 set(LOBBY_SAMPLE_PROMOTIONS town_paintbox)
 set(LOBBY_PROMOTION_AFTER town_treehouse)
+# Adding a town is adding its folder: every other folder under samples/towns with a town.json and scripts/
+# joins the end of the road, in name order, without an edit here.
+file(GLOB _sample_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/towns/*)
+list(SORT _sample_dirs)
+foreach(_dir IN LISTS _sample_dirs)
+  get_filename_component(_name ${_dir} NAME)
+  if(EXISTS ${_dir}/town.json AND IS_DIRECTORY ${_dir}/scripts AND NOT _name IN_LIST LOBBY_SAMPLE_TOWNS
+     AND NOT _name IN_LIST LOBBY_SAMPLE_PROMOTIONS)
+    list(APPEND LOBBY_SAMPLE_TOWNS ${_name})
+  endif()
+endforeach()
 
 set(_samples ${PROJECT_SOURCE_DIR}/samples)
 set(_town_dlls ${CMAKE_BINARY_DIR}/script_towns)

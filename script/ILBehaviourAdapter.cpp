@@ -1,6 +1,7 @@
 #include "script/ILBehaviourAdapter.h"
 
 #include <array>
+#include <optional>
 #include <sstream>
 
 #include <mono/metadata/class.h>
@@ -97,6 +98,13 @@ MonoObject* ILBehaviourAdapter::OriginInvoke(std::string_view name, std::span<co
     return nullptr;
   }
   return r.value;
+}
+
+void ILBehaviourAdapter::OnDestroy() {
+  // The engine reads the object as destroyed already; the script's clean-up still sees it.
+  std::optional<ObjectTable::DestroyScope> scope;
+  if (domain_ && domain_->IsLoaded()) scope.emplace(domain_->objects(), gameObject());
+  Forward(ScriptCallback::OnDestroy);
 }
 
 void ILBehaviourAdapter::Forward(ScriptCallback callback, std::span<const interp::Arg> args) {

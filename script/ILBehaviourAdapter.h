@@ -108,7 +108,7 @@ class ILBehaviourAdapter : public engine::MonoBehaviour,
   void LateUpdate() override { Forward(ScriptCallback::LateUpdate); }
   void FixedUpdate() override { Forward(ScriptCallback::FixedUpdate); }
   void OnDisable() override { Forward(ScriptCallback::OnDisable); }
-  void OnDestroy() override { Forward(ScriptCallback::OnDestroy); }
+  void OnDestroy() override;
   void OnApplicationFocus(bool focused) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override { Forward(ScriptCallback::OnApplicationQuit); }

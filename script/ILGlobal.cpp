@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/interp/domain.h"
 #include "platform/interp/stack_trace.h"
+#include "platform/interp/watchdog.h"
 #include "script/CoroutineAdapter.h"
 #include "script/ExceptionAdapter.h"
 #include "script/IAsyncStateMachineAdapter.h"
@@ -34,8 +35,18 @@ void RegisterComponentTypes() {
   engine::ComponentRegistry::Register<ILBehaviourAdapter>(std::string(names::kILBehaviourAdapter));
 }
 
+std::unique_ptr<ScriptDomain>& ILGlobal::DomainSlot() {
+  // Deliberately never destroyed (see the declaration).
+  static auto* slot = new std::unique_ptr<ScriptDomain>();
+  return *slot;
+}
+
 void ILGlobal::Configure(ILGlobalSettings settings) {
   settings_ = std::move(settings);
+}
+
+void ILGlobal::SetTownStoppedHandler(TownStoppedHandler handler) {
+  town_stopped_ = std::move(handler);
 }
 
 std::string ILGlobal::ApiAssemblyPath() {
@@ -52,7 +63,15 @@ ScriptDomain* ILGlobal::AppDomain() {
 void ILGlobal::Init() {
   if (appdomain) return;
   RegisterComponentTypes();
-  appdomain = ScriptDomain::Create({.name = "town", .api_assembly = ApiAssemblyPath()});
+  interp::Watchdog::Configure({.limit_seconds = settings_.script_call_limit_seconds});
+  interp::Watchdog::SetStopHandler([](MonoDomain* stopped, const std::string& why) {
+    if (!appdomain || appdomain->interp().mono() != stopped) return;
+    engine::Debug::LogError("[ILGlobal] the town's scripts were stopped: " + why);
+    last_stop_ = why;
+    if (town_stopped_) town_stopped_(why);
+  });
+  appdomain = ScriptDomain::Create(
+      {.name = "town", .api_assembly = ApiAssemblyPath(), .extra_allowed = settings_.extra_allowed});
   if (!appdomain) return;
   // From here on, anything that reads AppDomain gets the domain being configured.
   ScriptDomain& domain = *appdomain;

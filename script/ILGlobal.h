@@ -10,6 +10,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ struct ILGlobalSettings {
   // Path of scriptapi.dll. Empty: the environment variable LOBBY_SCRIPTAPI_DLL, else "scriptapi.dll" in
   // the packaged resources.
   std::string api_assembly{};
+  // Patterns added to the packaged allow-list of town assemblies, for test harness towns that inspect the
+  // host (reflection, files); the lobby program never sets any.
+  std::vector<std::string> extra_allowed{};
+  // A script call running longer than this (seconds of real time) is stopped and its town ended (see
+  // platform/interp/watchdog.h); 0 switches the watchdog off.
+  double script_call_limit_seconds = 5.0;
 };
 
 class ILGlobal {
@@ -31,6 +38,16 @@ class ILGlobal {
 
   // Settings for the domains made from now on.
   static void Configure(ILGlobalSettings settings);
+
+  // Told on the main thread, at the boundary of the stopped call, when the watchdog stopped a script call
+  // of the domain: every later call into it is refused, and the handler ends the town (`why` names the
+  // call and the limit). One handler; null removes it. Unset, the town's scripts stay stopped until the
+  // next Clear.
+  using TownStoppedHandler = std::function<void(const std::string& why)>;
+  static void SetTownStoppedHandler(TownStoppedHandler handler);
+  // Why the watchdog last stopped a town's scripts in this process (for a run's summary); empty when it
+  // never did.
+  static const std::string& LastTownStop() { return last_stop_; }
 
   // The domain; runs Init first when there is none. Null only when the runtime or the script API cannot
   // be loaded (an error line says why).
@@ -60,8 +77,15 @@ class ILGlobal {
  private:
   static std::string ApiAssemblyPath();
 
+  // The domain lives until Clear, never until the process's static destructors: by then the engine, the
+  // bus and the invoker it unloads from may be gone (their destruction order is not ours to rely on), and
+  // the runtime is never shut down anyway. A run that ends with a town loaded leaves it to the process.
+  static std::unique_ptr<ScriptDomain>& DomainSlot();
+
   static inline ILGlobalSettings settings_;
-  static inline std::unique_ptr<ScriptDomain> appdomain;
+  static inline TownStoppedHandler town_stopped_;
+  static inline std::string last_stop_;
+  static inline std::unique_ptr<ScriptDomain>& appdomain = DomainSlot();
   static inline std::shared_ptr<const std::vector<std::uint8_t>> fs;
   static inline std::shared_ptr<const std::vector<std::uint8_t>> p;
 };

@@ -13,10 +13,10 @@ namespace NV::Plugin::IL {
 namespace {
 
 // The driver of the global scheduler; reads null once its object has been destroyed (an engine reset
-// included), and the next Global makes a new one.
+// included), and the next Global makes a new one. Never destroyed, so that it can still be asked at exit.
 engine::Ref<ILInvoker::ILInvokeManagerAgent>& GlobalAgent() {
-  static engine::Ref<ILInvoker::ILInvokeManagerAgent> agent;
-  return agent;
+  static auto* agent = new engine::Ref<ILInvoker::ILInvokeManagerAgent>();
+  return *agent;
 }
 
 }  // namespace
@@ -66,7 +66,10 @@ void ILInvoker::Clear() {
 }
 
 ILInvoker::ILInvoker(Comparison comparison)
-    : comparison_(std::move(comparison)), invokeItems_(Less{&comparison_}), handler_(&DefaultInvokeHandler) {}
+    : comparison_(std::move(comparison)),
+      invokeItems_(Less{&comparison_}),
+      handler_(&DefaultInvokeHandler),
+      timeAtUpdate_(engine::Time::time()) {}
 
 int ILInvoker::defaultComparison(const InvokeItem& a, const InvokeItem& b) {
   if (&a == &b) return 0;
@@ -76,7 +79,9 @@ int ILInvoker::defaultComparison(const InvokeItem& a, const InvokeItem& b) {
 
 void ILInvoker::Schedule(engine::Object* instance, std::string_view method, float delay, float interval) {
   auto item = std::make_shared<InvokeItem>();
-  item->Time = currentTime_ + delay;
+  // From the game time the caller sees: a call made in a frame before this scheduler's update of it (a
+  // Start, the frame the scheduler itself was made in) counts that frame's time as gone already.
+  item->Time = currentTime_ + std::max(0.0f, engine::Time::time() - timeAtUpdate_) + delay;
   item->Instance = engine::Ref<engine::Object>(instance);
   item->MethodName = std::string(method);
   item->LoopTime = interval;
@@ -135,10 +140,13 @@ void ILInvoker::PurgeDomain(int domain_id) {
 }
 
 void ILInvoker::Update() {
-  Update(engine::Time::deltaTime());
+  // The game time since the last update rather than the frame's delta: the scheduler's clock then starts
+  // when it is made, not one delta earlier in the frame it was made in.
+  Update(std::max(0.0f, engine::Time::time() - timeAtUpdate_));
 }
 
 void ILInvoker::Update(float delta_time) {
+  timeAtUpdate_ = engine::Time::time();
   lastInvoked_.clear();
   currentTime_ += delta_time;
   for (const ItemPtr& item : invokeItems_) {

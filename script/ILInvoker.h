@@ -133,6 +133,9 @@ class ILInvoker {
   std::vector<ItemPtr> cancelScratch_;
   Handler handler_;
   float currentTime_ = 0;
+  // The engine's game time at the last Update (or when made): calls are timed from the game time their
+  // caller sees, also when the scheduler has not updated in the caller's frame yet.
+  float timeAtUpdate_ = 0;
   std::uint64_t nextSequence_ = 0;
 };
 

@@ -12,10 +12,13 @@
 namespace NV::Plugin::IL {
 
 MonoObject* ObjectTable::ToManaged(engine::Object* object) {
-  if (!engine::IsAlive(object)) return nullptr;
+  if (!object) return nullptr;
+  const bool dying = !dying_.empty() && dying_.count(object->GetInstanceID()) &&
+                     dying_.at(object->GetInstanceID()).first == object;
+  if (!dying && !engine::IsAlive(object)) return nullptr;
   if (auto* adaptor = dynamic_cast<AdaptorObject*>(object)) return adaptor->ILInstance();
   const int id = object->GetInstanceID();
-  if (auto it = entries_.find(id); it != entries_.end() && it->second.object.get() == object)
+  if (auto it = entries_.find(id); it != entries_.end() && (dying || it->second.object.get() == object))
     if (MonoObject* w = it->second.wrapper.Target()) return w;
   MonoClass* klass = ClassFor(object);
   domain_.MakeCurrent();
@@ -28,6 +31,8 @@ MonoObject* ObjectTable::ToManaged(engine::Object* object) {
 
 engine::Object* ObjectTable::Find(int id) const {
   if (id == 0) return nullptr;
+  if (!dying_.empty())
+    if (auto d = dying_.find(id); d != dying_.end()) return d->second.first;
   auto it = entries_.find(id);
   return it == entries_.end() ? nullptr : it->second.object.get();
 }
@@ -46,7 +51,29 @@ void ObjectTable::Link(MonoObject* script_object, engine::Object* host) {
   Insert(id, Entry{engine::Ref<engine::Object>(host), {}});
 }
 
+ObjectTable::DestroyScope::DestroyScope(ObjectTable& table, engine::GameObject* dying) : table_(table) {
+  if (!dying) return;
+  auto add = [this](engine::Object* o) {
+    if (!o) return;
+    const int id = o->GetInstanceID();
+    auto& slot = table_.dying_[id];
+    slot.first = o;
+    ++slot.second;
+    ids_.push_back(id);
+  };
+  add(dying);
+  add(dying->transform());
+  for (engine::Component* c : dying->GetComponents<engine::Component>()) add(c);
+}
+
+ObjectTable::DestroyScope::~DestroyScope() {
+  for (int id : ids_)
+    if (auto it = table_.dying_.find(id); it != table_.dying_.end() && --it->second.second == 0)
+      table_.dying_.erase(it);
+}
+
 void ObjectTable::Clear() {
+  dying_.clear();
   entries_.clear();
   class_of_type_.clear();
 }

@@ -8,12 +8,18 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <mono/metadata/object.h>
 
 #include "platform/engine/object.h"
 #include "platform/interp/domain.h"
 #include "script/ApiClasses.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace NV::Plugin::IL {
 
@@ -41,6 +47,21 @@ class ObjectTable {
   // Forgets every object and frees every wrapper handle.
   void Clear();
 
+  // While a script component's OnDestroy runs, the engine already reads its object as destroyed; the
+  // script still sees its game object, the transform and the components on it, as authors expect of
+  // their clean-up code. A scope per OnDestroy call; nested scopes (a destroy inside OnDestroy) stack.
+  class DestroyScope {
+   public:
+    DestroyScope(ObjectTable& table, engine::GameObject* dying);
+    ~DestroyScope();
+    DestroyScope(const DestroyScope&) = delete;
+    DestroyScope& operator=(const DestroyScope&) = delete;
+
+   private:
+    ObjectTable& table_;
+    std::vector<int> ids_;
+  };
+
  private:
   struct Entry {
     engine::Ref<engine::Object> object;
@@ -52,6 +73,8 @@ class ObjectTable {
   interp::Domain& domain_;
   const ApiClasses& api_;
   std::unordered_map<int, Entry> entries_;
+  // Objects of a running OnDestroy (see DestroyScope): id -> object, with a count of the scopes naming it.
+  std::unordered_map<int, std::pair<engine::Object*, int>> dying_;
   std::unordered_map<std::string, MonoClass*> class_of_type_;
   std::size_t prune_at_ = 1024;
 };

@@ -9,11 +9,12 @@ namespace NV::Plugin::IL {
 namespace {
 
 // Domain id -> instance id -> asset. A domain's entry is made with its first asset, when the unload hook
-// is set.
+// is set. Never destroyed: at exit the assets of a domain left loaded would be released into an engine
+// that may be gone already.
 using Held = std::unordered_map<int, std::shared_ptr<engine::Object>>;
 std::unordered_map<int, Held>& Table() {
-  static std::unordered_map<int, Held> table;
-  return table;
+  static auto* table = new std::unordered_map<int, Held>();
+  return *table;
 }
 
 }  // namespace

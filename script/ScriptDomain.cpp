@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <mono/metadata/attrdefs.h>
 #include <mono/metadata/class.h>
 
 #include "core/Msg.h"
 #include "platform/engine/log.h"
+#include "platform/interp/assembly_guard.h"
 #include "platform/interp/current_domain.h"
 #include "platform/interp/internal_calls.h"
 #include "platform/interp/runtime.h"
@@ -18,15 +20,18 @@
 #include "script/ILInvoker.h"
 #include "script/TypeInvoker.h"
 #include "script/ValueTypeBinder.h"
+#include "script/detail/allow_list_text.h"
 #include "script/detail/name_table.h"
 #include "script/detail/script_errors.h"
 
 namespace NV::Plugin::IL {
 namespace {
 
+// Never destroyed: a domain that outlives main (one a caller keeps in a static) still removes itself
+// from a list that exists.
 std::vector<ScriptDomain*>& LiveDomains() {
-  static std::vector<ScriptDomain*> live;
-  return live;
+  static auto* live = new std::vector<ScriptDomain*>();
+  return *live;
 }
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -58,7 +63,23 @@ std::vector<std::string> Allowed(bool with_api) {
   return out;
 }
 
+std::optional<interp::AllowList> ParseLines(const std::vector<std::string>& lines, std::string& error) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return interp::AllowList::Parse(text, error);
+}
+
 }  // namespace
+
+std::vector<std::string> ScriptDomain::ListRefusals(std::span<const std::uint8_t> assembly) {
+  std::string error;
+  static const std::optional<interp::AllowList> list =
+      interp::AllowList::Parse(detail::PackagedAllowList(), error);
+  if (!list) return {"the packaged allow-list does not parse: " + error};
+  return interp::ListRefusals(
+      assembly,
+      {.allowed_references = Allowed(true), .allow_internal_calls = false, .allow_lists = {&*list}});
+}
 
 ScriptDomain::ScriptDomain(std::unique_ptr<interp::Domain> domain)
     : domain_(std::move(domain)), objects_(*domain_, api_), routines_(*this) {}
@@ -77,6 +98,15 @@ std::unique_ptr<ScriptDomain> ScriptDomain::Create(const ScriptDomainSettings& s
 }
 
 bool ScriptDomain::Start(const ScriptDomainSettings& settings) {
+  std::string list_error;
+  std::optional<interp::AllowList> list = interp::AllowList::Parse(detail::PackagedAllowList(), list_error);
+  std::optional<interp::AllowList> extra = ParseLines(settings.extra_allowed, list_error);
+  if (!list || !extra) {
+    engine::Debug::LogError("[ILGlobal] the allow-list of town assemblies does not parse: " + list_error);
+    return false;
+  }
+  allow_list_ = std::move(*list);
+  extra_allowed_ = std::move(*extra);
   const ApiFiles* api = ReadApi(settings.api_assembly);
   if (!api) {
     engine::Debug::LogError("[ILGlobal] the script API assembly could not be read: '" +
@@ -119,6 +149,8 @@ bool ScriptDomain::Start(const ScriptDomainSettings& settings) {
                                            PumpMainThreadContext();
                                          });
   LiveDomains().push_back(this);
+  // Town code may load nothing at run time (the allow-list refuses it; the guard is the second line).
+  interp::AssemblyGuard::Guard(domain_->mono());
   return true;
 }
 
@@ -133,7 +165,9 @@ ScriptDomain* ScriptDomain::Current() {
 
 bool ScriptDomain::LoadScripts(std::span<const std::uint8_t> assembly, std::span<const std::uint8_t> symbols,
                                std::string* error) {
-  const interp::AssemblyPolicy policy{.allowed_references = Allowed(true), .allow_internal_calls = false};
+  interp::AssemblyPolicy policy{
+      .allowed_references = Allowed(true), .allow_internal_calls = false, .allow_lists = {&allow_list_}};
+  if (extra_allowed_.size() > 0) policy.allow_lists.push_back(&extra_allowed_);
   const std::string name = "town-" + std::to_string(++script_loads_) + ".dll";
   return domain_->Load({.name = name,
                         .bytes = assembly,

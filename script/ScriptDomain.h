@@ -25,6 +25,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+#include "platform/interp/allow_list.h"
 #include "platform/interp/domain.h"
 #include "platform/interp/invoke.h"
 #include "script/ApiClasses.h"
@@ -43,6 +44,8 @@ struct ScriptDomainSettings {
   std::string name = "town";
   // Path of scriptapi.dll (its .mdb beside it is read when present).
   std::string api_assembly{};
+  // Patterns added to the packaged allow-list (see ILGlobalSettings).
+  std::vector<std::string> extra_allowed{};
 };
 
 class ScriptDomain {
@@ -62,6 +65,10 @@ class ScriptDomain {
   bool IsLoaded() const { return domain_ && domain_->IsLoaded(); }
   interp::Domain& interp() { return *domain_; }
   const ApiClasses& api() const { return api_; }
+
+  // Every reason the packaged allow-list and the load rules refuse a town assembly for (empty: it would be
+  // accepted); what LoadScripts checks first, for tools. Any thread.
+  static std::vector<std::string> ListRefusals(std::span<const std::uint8_t> assembly);
 
   // Checks and loads a town assembly. False with `error` (and an error line) when it is refused.
   bool LoadScripts(std::span<const std::uint8_t> assembly, std::span<const std::uint8_t> symbols,
@@ -114,6 +121,7 @@ class ScriptDomain {
   bool Start(const ScriptDomainSettings& settings);
 
   std::unique_ptr<interp::Domain> domain_;
+  interp::AllowList allow_list_, extra_allowed_;
   ApiClasses api_;
   ObjectTable objects_;
   RoutineTable routines_;

@@ -28,10 +28,11 @@ struct Listener {
   interp::GcHandle delegate{};
 };
 
-// Per domain id. A domain's entry is made with its first listener, when the unload hook is set.
+// Per domain id. A domain's entry is made with its first listener, when the unload hook is set. Never
+// destroyed: at exit the handles of a domain left loaded would be freed into the runtime's own teardown.
 std::unordered_map<int, std::vector<Listener>>& Table() {
-  static std::unordered_map<int, std::vector<Listener>> table;
-  return table;
+  static auto* table = new std::unordered_map<int, std::vector<Listener>>();
+  return *table;
 }
 
 bool SameDelegate(MonoObject* a, MonoObject* b) {

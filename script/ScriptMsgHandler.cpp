@@ -10,6 +10,7 @@
 #include "platform/interp/invoke.h"
 #include "platform/interp/text.h"
 #include "script/ScriptDomain.h"
+#include "script/detail/script_errors.h"
 
 namespace NV::Plugin::IL {
 namespace {
@@ -81,7 +82,12 @@ void ScriptMsgHandler::Invoke(const NV::Game::Core::MsgArgs& args) {
     }
   }
   interp::InvokeResult r = interp::InvokePrepared(invoke_, target, params.data());
-  if (!r.ok()) throw std::runtime_error(r.error);
+  if (!r.ok()) {
+    // The bus swallows a handler's failure so that the others still run; the author still sees it, with
+    // the script's stack, as every other script callback's failure is shown.
+    detail::ReportScriptException("[Msg] a script's handler of a message failed", r);
+    throw std::runtime_error(r.error);
+  }
 }
 
 bool ScriptMsgHandler::Equals(const NV::Game::Core::IMsgHandlerImpl& other) const {

@@ -9,6 +9,7 @@
 #include "shell/detail/popups_partners.h"
 #include "shell/detail/video_partners.h"
 #include "shell/detail/companion_partners.h"
+#include "shell/detail/sandbox_partners.h"
 
 namespace NV::GameLobby {
 
@@ -21,6 +22,7 @@ void InstallShell() {
   detail::InstallPopupsPartners();
   InstallVideoPartners();
   InstallCompanionPartners();
+  detail::InstallSandboxPartners();
 }
 
 void LoadStartScene() {

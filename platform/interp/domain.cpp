@@ -5,8 +5,10 @@
 #include <mono/metadata/mono-gc.h>
 
 #include "platform/engine/log.h"
+#include "platform/interp/assembly_guard.h"
 #include "platform/interp/current_domain.h"
 #include "platform/interp/runtime.h"
+#include "platform/interp/watchdog.h"
 
 namespace interp {
 namespace {
@@ -59,6 +61,8 @@ const LoadedImage* Domain::Load(const LoadRequest& request, std::string* error) 
   if (request.policy)
     if (std::string why = CheckAssembly(request.bytes, *request.policy); !why.empty()) return fail(why);
   MakeCurrent();
+  // What loads from here on was checked above (or is the host's own): not a run-time load.
+  const AssemblyGuard::CheckedLoad checked;
   MonoImageOpenStatus status = MONO_IMAGE_OK;
   // The runtime shares images by name across domains: a name of this load alone keeps another domain's
   // image (other bytes under the same file name) from standing in for this one. The runtime copies the
@@ -148,6 +152,8 @@ void Domain::Unload() {
   if (CurrentDomain() == mono_) SwitchDomain(Runtime::RootDomain());
   mono_domain_unload(mono_);
   ResyncCurrentDomain();
+  Watchdog::Forget(mono_);
+  AssemblyGuard::Forget(mono_);
   mono_ = nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/interp/current_domain.h"
 #include "platform/interp/text.h"
+#include "platform/interp/watchdog.h"
 
 namespace interp {
 
@@ -177,8 +178,22 @@ InvokeResult InvokePrepared(MonoMethod* method, MonoObject* self, void** params)
 InvokeResult InvokeIn(MonoDomain* domain, MonoMethod* method, MonoObject* self, void** params) {
   InvokeResult r;
   SwitchDomain(domain);
+  MonoDomain* running = CurrentDomain();
+  if (Watchdog::IsStopped(running)) {
+    r.error = MethodName(method) + " was not called: the scripts of its domain were stopped";
+    r.timed_out = true;
+    return r;
+  }
   MonoObject* exc = nullptr;
+  Watchdog::Enter(running, method);
   r.value = mono_runtime_invoke(method, self, params, &exc);
+  if (Watchdog::Leave()) {
+    r.value = nullptr;
+    r.exception = nullptr;
+    r.timed_out = true;
+    r.error = MethodName(method) + " ran past its time limit and was stopped";
+    return r;
+  }
   if (exc) {
     r.value = nullptr;
     r.exception = exc;
@@ -201,9 +216,12 @@ std::string ToText(MonoObject* object, std::string_view fallback) {
   SetDomainOf(object);
   // A value type's own method runs on the unboxed value.
   void* self = mono_class_is_valuetype(mono_method_get_class(m)) ? mono_object_unbox(object) : object;
+  if (Watchdog::IsStopped(CurrentDomain())) return std::string(fallback);
   MonoObject* exc = nullptr;
+  // A script's own ToString is script code like any other: timed too.
+  Watchdog::Enter(CurrentDomain(), m);
   MonoObject* text = mono_runtime_invoke(m, self, nullptr, &exc);
-  if (exc || !text) return std::string(fallback);
+  if (Watchdog::Leave() || exc || !text) return std::string(fallback);
   return ToUtf8(reinterpret_cast<MonoString*>(text));
 }
 

@@ -71,6 +71,8 @@ struct InvokeResult {
   MonoObject* exception = nullptr;
   // Why the call failed (the exception's text, or why it was refused); empty on success.
   std::string error{};
+  // The watchdog stopped the call, or refused it because its domain was stopped (see watchdog.h).
+  bool timed_out = false;
   bool ok() const { return error.empty(); }
 };
 

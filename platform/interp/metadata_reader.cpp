@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/interp/detail/byte_view.h"
+#include "platform/interp/detail/code_scan.h"
 #include "platform/interp/detail/metadata_schema.h"
 
 namespace interp {
@@ -118,7 +119,7 @@ std::optional<ByteView> MapRva(const ByteView& file, const std::vector<Section>&
 }
 
 struct Heaps {
-  std::optional<ByteView> strings, tables;
+  std::optional<ByteView> strings, blobs, tables;
 };
 
 bool ParseMetadataRoot(ByteView md, Heaps& heaps, std::uint8_t& heap_sizes, std::string& error) {
@@ -153,6 +154,7 @@ bool ParseMetadataRoot(ByteView md, Heaps& heaps, std::uint8_t& heap_sizes, std:
       seen = &seen_guid;
     } else if (*name == "#Blob") {
       seen = &seen_blob;
+      heaps.blobs = body;
     } else {
       // "#-" (uncompressed tables), "#JTD" and the rest change how the runtime reads the tables.
       return error = "the metadata has a stream this reader does not accept: " + std::string(*name), false;
@@ -191,6 +193,17 @@ class Reader {
   bool ReadNames(std::string& error);
   std::optional<std::string> TypeName(std::uint32_t type_row, int depth = 0) const;
   std::optional<std::string> MethodName(std::uint32_t method_row) const;
+  std::optional<std::string> TypeRefName(std::uint32_t row, int depth = 0) const;
+  std::optional<ByteView> Blob(std::uint32_t index) const;
+  // The name a member reference resolves to (see AssemblyImports::member_refs); empty for a member of the
+  // assembly's own types; nullopt when the reference does not decode.
+  std::optional<std::string> MemberOwner(std::uint32_t parent, const std::string& member) const;
+  std::optional<std::string> OwnMember(std::uint32_t type_row, const std::string& member, int depth) const;
+  // The type a TypeDefOrRef-coded value names, by kind and row, through a generic instance's definition.
+  std::optional<std::string> BaseMember(std::uint32_t coded, const std::string& member, int depth) const;
+  bool Defines(std::uint32_t type_row, const std::string& member) const;
+  bool ReadReferences(AssemblyImports& out, std::string& error);
+  bool ReadCode(AssemblyImports& out, std::string& error);
 
   ByteView file_;
   std::vector<Section> sections_;
@@ -198,6 +211,7 @@ class Reader {
   Tables tables_;
   std::vector<std::uint32_t> method_owner_;    // per MethodDef row: its TypeDef row
   std::vector<std::uint32_t> enclosing_type_;  // per TypeDef row: its enclosing TypeDef row, 0 for none
+  std::vector<std::uint32_t> field_start_;     // per TypeDef row (and one past the last): its first Field row
 };
 
 bool Reader::ReadPe(std::string& error) {
@@ -270,6 +284,15 @@ bool Reader::ReadNames(std::string& error) {
     for (std::uint32_t m = *first; m < *next; ++m) method_owner_[m] = t;
     previous = *first;
   }
+  const std::uint32_t fields = tables_.rows(kField);
+  field_start_.assign(std::size_t{types} + 2, fields + 1);
+  std::uint32_t previous_field = 1;
+  for (std::uint32_t t = 1; t <= types; ++t) {
+    auto first = tables_.Get(kTypeDef, t, 4);
+    if (!first || *first < previous_field || *first > fields + 1)
+      return Fail(error, "the type table's field lists are out of order");
+    field_start_[t] = previous_field = *first;
+  }
   enclosing_type_.assign(std::size_t{types} + 1, 0);
   for (std::uint32_t r = 1; r <= tables_.rows(kNestedClass); ++r) {
     auto nested = tables_.Get(kNestedClass, r, 0);
@@ -302,6 +325,229 @@ std::optional<std::string> Reader::MethodName(std::uint32_t method_row) const {
   if (owner == 0) return "<module>::" + *name;
   auto type = TypeName(owner);
   return type ? std::optional<std::string>(*type + "::" + *name) : std::nullopt;
+}
+
+std::optional<std::string> Reader::TypeRefName(std::uint32_t row, int depth) const {
+  if (depth > 64) return std::nullopt;
+  auto name = StringColumn(kTypeRef, row, 1);
+  auto space = StringColumn(kTypeRef, row, 2);
+  auto scope = tables_.Get(kTypeRef, row, 0);
+  if (!name || !space || !scope) return std::nullopt;
+  std::string own = space->empty() ? *name : *space + "." + *name;
+  auto where = Decode(kResolutionScope, *scope);
+  if (where && where->table == kTypeRef && where->row != 0) {
+    auto outer = TypeRefName(where->row, depth + 1);
+    if (!outer) return std::nullopt;
+    return *outer + "/" + own;
+  }
+  return own;
+}
+
+std::optional<ByteView> Reader::Blob(std::uint32_t index) const {
+  if (!heaps_.blobs) return std::nullopt;
+  std::uint64_t pos = index;
+  auto length = detail::ReadCompressed(*heaps_.blobs, pos);
+  if (!length) return std::nullopt;
+  return heaps_.blobs->Sub(pos, *length);
+}
+
+bool Reader::Defines(std::uint32_t type_row, const std::string& member) const {
+  if (type_row == 0 || type_row >= field_start_.size() - 1) return false;
+  const std::uint32_t methods = tables_.rows(kMethodDef);
+  for (std::uint32_t m = 1; m <= methods; ++m)
+    if (method_owner_[m] == type_row && StringColumn(kMethodDef, m, 3) == member) return true;
+  for (std::uint32_t f = field_start_[type_row]; f < field_start_[type_row + 1]; ++f)
+    if (StringColumn(kField, f, 1) == member) return true;
+  return false;
+}
+
+std::optional<std::string> Reader::BaseMember(std::uint32_t coded, const std::string& member,
+                                              int depth) const {
+  auto base = Decode(kTypeDefOrRef, coded);
+  if (!base) return std::nullopt;
+  if (base->table == kTypeRef) {
+    auto name = TypeRefName(base->row);
+    return name ? std::optional<std::string>(*name + "::" + member) : std::nullopt;
+  }
+  if (base->table == kTypeDef) return OwnMember(base->row, member, depth + 1);
+  // A generic instance: the member belongs to (or is inherited by) its definition.
+  auto spec = tables_.Get(kTypeSpec, base->row, 0);
+  auto blob = spec ? Blob(*spec) : std::nullopt;
+  if (!blob) return std::nullopt;
+  std::uint64_t pos = 2;
+  auto kind = blob->Read(0, 1);
+  auto inner = blob->Read(1, 1);
+  if (!kind || *kind != 0x15 || !inner) return "<type specification>::" + member;
+  auto token = detail::ReadCompressed(*blob, pos);
+  if (!token) return std::nullopt;
+  // Compressed TypeDefOrRef tokens carry the same two-bit tag as the coded index.
+  if (depth > 64) return std::nullopt;
+  return BaseMember(*token, member, depth + 1);
+}
+
+std::optional<std::string> Reader::OwnMember(std::uint32_t type_row, const std::string& member,
+                                             int depth) const {
+  if (depth > 64) return std::nullopt;
+  if (Defines(type_row, member)) return std::string();
+  auto extends = tables_.Get(kTypeDef, type_row, 3);
+  if (!extends) return std::nullopt;
+  if (*extends == 0 || Decode(kTypeDefOrRef, *extends).value_or(CodedRef{}).row == 0) {
+    // No base (an interface, or the module's own root): the runtime finds nothing; name it as it stands.
+    auto own = TypeName(type_row);
+    return own ? std::optional<std::string>(*own + "::" + member) : std::nullopt;
+  }
+  return BaseMember(*extends, member, depth);
+}
+
+std::optional<std::string> Reader::MemberOwner(std::uint32_t parent, const std::string& member) const {
+  auto p = Decode(kMemberRefParent, parent);
+  if (!p) return std::nullopt;
+  switch (p->table) {
+    case kTypeRef: {
+      auto name = TypeRefName(p->row);
+      return name ? std::optional<std::string>(*name + "::" + member) : std::nullopt;
+    }
+    case kTypeDef:
+      return OwnMember(p->row, member, 0);
+    case kMethodDef:  // a varargs call site of one of the assembly's own methods
+      return std::string();
+    case kModuleRef:
+      return "<module>::" + member;
+    default: {  // a type specification
+      auto spec = tables_.Get(kTypeSpec, p->row, 0);
+      auto blob = spec ? Blob(*spec) : std::nullopt;
+      if (!blob) return std::nullopt;
+      auto kind = blob->Read(0, 1);
+      if (!kind) return std::nullopt;
+      // The runtime's own methods of array types (Get, Set, Address, constructors of ranked arrays).
+      if (*kind == 0x14 || *kind == 0x1D) return "System.Array::" + member;
+      if (*kind != 0x15) return "<type specification>::" + member;
+      std::uint64_t pos = 2;
+      auto token = detail::ReadCompressed(*blob, pos);
+      if (!token) return std::nullopt;
+      return BaseMember(*token, member, 0);
+    }
+  }
+}
+
+namespace {
+
+void AddOnce(std::vector<std::string>& list, std::string value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(std::move(value));
+}
+
+}  // namespace
+
+bool Reader::ReadReferences(AssemblyImports& out, std::string& error) {
+  for (std::uint32_t r = 1; r <= tables_.rows(kTypeRef); ++r) {
+    auto name = TypeRefName(r);
+    if (!name) return Fail(error, "the metadata has an unreadable type reference");
+    AddOnce(out.type_refs, *name);
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kMemberRef); ++r) {
+    auto parent = tables_.Get(kMemberRef, r, 0);
+    auto name = StringColumn(kMemberRef, r, 1);
+    auto owner = parent && name ? MemberOwner(*parent, *name) : std::nullopt;
+    if (!owner) return Fail(error, "the metadata has an unreadable member reference");
+    if (!owner->empty()) AddOnce(out.member_refs, *owner);
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kMethodSpec); ++r)
+    if (!tables_.Get(kMethodSpec, r, 0) || !Decode(kMethodDefOrRef, *tables_.Get(kMethodSpec, r, 0)))
+      return Fail(error, "the metadata has an unreadable method instantiation");
+  // The compiler marks a module built from unsafe code with an attribute on the module itself.
+  for (std::uint32_t r = 1; r <= tables_.rows(kCustomAttribute); ++r) {
+    auto parent = tables_.Get(kCustomAttribute, r, 0);
+    auto type = tables_.Get(kCustomAttribute, r, 1);
+    auto target = parent ? Decode(kHasCustomAttribute, *parent) : std::nullopt;
+    auto ctor = type ? Decode(kCustomAttributeType, *type) : std::nullopt;
+    if (!target || !ctor) return Fail(error, "the metadata has an unreadable custom attribute");
+    if (target->table != kModule || ctor->table != kMemberRef) continue;
+    auto owner = tables_.Get(kMemberRef, ctor->row, 0);
+    auto p = owner ? Decode(kMemberRefParent, *owner) : std::nullopt;
+    if (p && p->table == kTypeRef && TypeRefName(p->row) == "System.Security.UnverifiableCodeAttribute")
+      AddOnce(out.unsafe_code, "the module is marked as unverifiable code");
+  }
+  return true;
+}
+
+bool Reader::ReadCode(AssemblyImports& out, std::string& error) {
+  auto scan = [&](std::optional<std::uint32_t> blob_index, bool type_spec, const std::string& where) {
+    auto blob = blob_index ? Blob(*blob_index) : std::nullopt;
+    if (!blob) return Fail(error, "the metadata has an unreadable signature of " + where);
+    detail::ScanResult r = type_spec ? detail::ScanTypeSpec(*blob) : detail::ScanSignature(*blob);
+    if (!r.error.empty()) return Fail(error, r.error + " (" + where + ")");
+    if (!r.unsafe.empty()) AddOnce(out.unsafe_code, r.unsafe + " in the signature of " + where);
+    return true;
+  };
+  // Local variable signatures are named after the method whose body uses them.
+  std::vector<std::string> locals_of(std::size_t{tables_.rows(kStandAloneSig)} + 1);
+  for (std::uint32_t m = 1; m <= tables_.rows(kMethodDef); ++m) {
+    auto name = MethodName(m);
+    auto rva = tables_.Get(kMethodDef, m, 0);
+    auto impl = tables_.Get(kMethodDef, m, 1);
+    if (!name || !rva || !impl) return Fail(error, "the metadata has an unreadable method");
+    if (!scan(tables_.Get(kMethodDef, m, 4), false, *name)) return false;
+    if (*rva == 0) continue;
+    if ((*impl & kImplCodeTypeMask) != 0) {
+      AddOnce(out.unsafe_code, "a native method body in " + *name);
+      continue;
+    }
+    auto head = MapRva(file_, sections_, *rva, 1);
+    if (!head) return Fail(error, "the body of " + *name + " lies outside the image");
+    const std::uint8_t first = static_cast<std::uint8_t>(*head->Read(0, 1));
+    std::optional<ByteView> code;
+    if ((first & 0x03) == 0x02) {
+      auto body = MapRva(file_, sections_, *rva, 1u + (first >> 2));
+      code = body ? body->Sub(1, first >> 2) : std::nullopt;
+    } else if ((first & 0x03) == 0x03) {
+      auto fat = MapRva(file_, sections_, *rva, 12);
+      auto flags = fat ? fat->U16(0) : std::nullopt;
+      auto size = fat ? fat->U32(4) : std::nullopt;
+      auto locals = fat ? fat->U32(8) : std::nullopt;
+      if (!flags || !size || !locals || (*flags >> 12) != 3 || *size > 0xFFFFFFF0u - *rva)
+        return Fail(error, "the body header of " + *name + " is malformed");
+      auto body = MapRva(file_, sections_, *rva, 12 + *size);
+      code = body ? body->Sub(12, *size) : std::nullopt;
+      const std::uint32_t sig_row = *locals & 0x00FFFFFF;
+      if (*locals != 0) {
+        if ((*locals >> 24) != kStandAloneSig || sig_row == 0 || sig_row > tables_.rows(kStandAloneSig))
+          return Fail(error, "the body of " + *name + " names no local variable signature");
+        if (locals_of[sig_row].empty()) locals_of[sig_row] = *name;
+      }
+    } else {
+      return Fail(error, "the body header of " + *name + " is malformed");
+    }
+    if (!code) return Fail(error, "the body of " + *name + " lies outside the image");
+    detail::ScanResult r = detail::ScanIl(*code);
+    if (!r.error.empty()) return Fail(error, r.error + " (" + *name + ")");
+    if (!r.unsafe.empty()) AddOnce(out.unsafe_code, r.unsafe + " in " + *name);
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kStandAloneSig); ++r) {
+    const std::string where =
+        locals_of[r].empty() ? "a stand-alone signature" : "the locals of " + locals_of[r];
+    if (!scan(tables_.Get(kStandAloneSig, r, 0), false, where)) return false;
+  }
+  for (std::uint32_t t = 1; t <= tables_.rows(kTypeDef); ++t) {
+    auto type = TypeName(t);
+    if (!type) return Fail(error, "the metadata has an unreadable type");
+    for (std::uint32_t f = field_start_[t]; f < field_start_[t + 1]; ++f) {
+      auto name = StringColumn(kField, f, 1);
+      if (!name || !scan(tables_.Get(kField, f, 2), false, *type + "::" + *name)) return false;
+    }
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kMemberRef); ++r) {
+    auto name = StringColumn(kMemberRef, r, 1);
+    if (!name || !scan(tables_.Get(kMemberRef, r, 2), false, "the reference to " + *name)) return false;
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kProperty); ++r) {
+    auto name = StringColumn(kProperty, r, 1);
+    if (!name || !scan(tables_.Get(kProperty, r, 2), false, "the property " + *name)) return false;
+  }
+  for (std::uint32_t r = 1; r <= tables_.rows(kTypeSpec); ++r)
+    if (!scan(tables_.Get(kTypeSpec, r, 0), true, "a type specification")) return false;
+  for (std::uint32_t r = 1; r <= tables_.rows(kMethodSpec); ++r)
+    if (!scan(tables_.Get(kMethodSpec, r, 1), false, "a method instantiation")) return false;
+  return true;
 }
 
 std::optional<AssemblyImports> Reader::Run(std::string& error) {
@@ -350,6 +596,7 @@ std::optional<AssemblyImports> Reader::Run(std::string& error) {
     if (*flags & kMethodPinvokeImpl) out.pinvoke_methods.push_back(*name);
     if (*impl & kImplInternalCall) out.internal_calls.push_back(*name);
   }
+  if (!ReadReferences(out, error) || !ReadCode(out, error)) return std::nullopt;
   return out;
 }
 

@@ -28,6 +28,16 @@ struct AssemblyImports {
   std::vector<std::string> internal_calls{};
   // Files of a multi-file assembly.
   std::vector<std::string> files{};
+  // Types it references by name: "Namespace.Type", nested types "Namespace.Outer/Inner". Each once.
+  std::vector<std::string> type_refs{};
+  // Members of other assemblies it reaches, named as the runtime resolves them: "Namespace.Type::Member"
+  // of the referenced type, or of the first referenced base when the reference goes through one of the
+  // assembly's own types (which would otherwise hide an inherited member). Each once.
+  std::vector<std::string> member_refs{};
+  // Unverifiable code, each with where it is: pointer and function pointer types, pinned locals,
+  // unmanaged calling conventions, the calli, jmp, localloc, cpblk and initblk instructions, native
+  // method bodies and the module's unverifiable-code mark.
+  std::vector<std::string> unsafe_code{};
 };
 
 // Reads the imports of the PE/CLI image in `image`. Nullopt with `error` set when the bytes are not a

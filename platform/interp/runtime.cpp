@@ -8,6 +8,7 @@
 #include <mono/metadata/mono-debug.h>
 
 #include "platform/engine/log.h"
+#include "platform/interp/assembly_guard.h"
 
 namespace interp {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 struct State {
   bool tried = false;
   MonoDomain* root = nullptr;
+  MonoThread* main_object = nullptr;
   std::thread::id main_thread;
 };
 
@@ -40,6 +42,10 @@ bool Runtime::Init(const RuntimeSettings& settings) {
     return false;
   }
   s.main_thread = std::this_thread::get_id();
+  // Asked once, right after start-up, while nothing else runs: the runtime's accessor is not safe to call
+  // from the main thread's native code later, when other threads may hold the runtime's locks.
+  s.main_object = mono_thread_current();
+  AssemblyGuard::Install();
   g_started.store(true, std::memory_order_release);
   return true;
 }
@@ -50,6 +56,10 @@ bool Runtime::IsInitialized() {
 
 bool Runtime::IsMainThread() {
   return IsInitialized() && std::this_thread::get_id() == TheState().main_thread;
+}
+
+MonoThread* Runtime::MainThreadObject() {
+  return IsInitialized() ? TheState().main_object : nullptr;
 }
 
 MonoDomain* Runtime::RootDomain() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/threads.h>
 
 namespace interp {
 
@@ -30,6 +31,9 @@ class Runtime {
   static bool IsMainThread();
   // The root domain; null before Init.
   static MonoDomain* RootDomain();
+  // The main thread's object in the root domain, taken at Init: the handle by which another thread asks
+  // the runtime to abort the main thread's script code, whichever domain it runs in. Null before Init.
+  static MonoThread* MainThreadObject();
 };
 
 }  // namespace interp

@@ -8,6 +8,7 @@
 #include <mono/metadata/reflection.h>
 
 #include "core/Msg.h"
+#include "platform/engine/log.h"
 #include "platform/interp/text.h"
 #include "script/ScriptDomain.h"
 #include "script/ScriptMsgHandler.h"
@@ -136,7 +137,16 @@ void MsgTrigger(MonoString* name, MonoArray* types, MonoArray* values) {
         break;
     }
   }
-  Msg::getInstance().TriggerMsgArgs(interp::ToUtf8(name), bus);
+  const std::string text = interp::ToUtf8(name);
+  // A trigger whose shape the name's handlers do not take reaches nothing; say so, or the author never
+  // learns why (the lobby's "gohome" takes one text, for one).
+  const NV::Game::Core::MsgRouter& router = Msg::getInstance().TheRouter();
+  if (auto it = router.find(text);
+      it != router.end() && it->second.Signature() && !(*it->second.Signature() == *bus.signature))
+    engine::Debug::LogWarning("[Msg] \"" + text + "\" was triggered with " + bus.signature->ToString() +
+                              ", but its handlers take " + it->second.Signature()->ToString() +
+                              ": none of them was called");
+  Msg::getInstance().TriggerMsgArgs(text, bus);
 }
 
 MonoBoolean MsgContains(MonoString* name) {

@@ -17,6 +17,7 @@
 #include "platform/interp/text.h"
 #include "script/ILGlobal.h"
 #include "script/ScriptDomain.h"
+#include "tests/common/script_harness_allow.h"
 
 namespace lobby_testing {
 
@@ -26,7 +27,8 @@ class ScriptTownTest : public Base {
   void SetUp() override {
     Base::SetUp();
     NV::GameLobby::OfferLobbyScriptServices();
-    NV::Plugin::IL::ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
+    NV::Plugin::IL::ILGlobal::Configure(
+        {.api_assembly = LOBBY_SCRIPTAPI_DLL, .extra_allowed = testing_support::kScriptHarnessAllowed});
   }
   void TearDown() override {
     NV::Plugin::IL::ILGlobal::Clear();

@@ -66,6 +66,25 @@ TEST_F(InvokerTest, CallsBecomeDueOnGameTimeOnly) {
   EXPECT_EQ(Heard(), "A");
 }
 
+// A call scheduled in Start is timed from the time Start saw, whether Start runs before or after the
+// scheduler's own update of that frame.
+TEST_F(InvokerTest, ACallScheduledInStartIsTimedFromTheTimeStartSaw) {
+  for (int frames_before = 0; frames_before < 3; ++frames_before) {
+    SCOPED_TRACE(frames_before);
+    StepFrames(frames_before, 1.0 / 60.0);
+    ASSERT_TRUE(AddScript(engine::GameObject::Create("starts timed"), "Game.Timers.StartsTimed"));
+    std::string fired;
+    for (int i = 0; i < 60 && fired.empty(); ++i) {
+      Step(1.0 / 60.0);
+      fired = CallStatic("Game.Timers.StartsTimed", "Take");
+    }
+    // Due at 0.5 s, run by the first update at or after it: never earlier, at most a frame later.
+    ASSERT_FALSE(fired.empty());
+    EXPECT_GE(std::stod(fired), 0.4995);
+    EXPECT_LE(std::stod(fired), 0.5 + 1.0 / 60.0 + 0.0005);
+  }
+}
+
 TEST_F(InvokerTest, RepeatingCallsRunOnTheirInterval) {
   struct Case {
     float delay, rate;

@@ -9,6 +9,7 @@
 #include "core/Msg.h"
 #include "core/MsgType.h"
 #include "platform/engine/game_object.h"
+#include "tests/common/log_capture.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -39,9 +40,23 @@ TEST_F(MsgScriptTest, ATownsGoHomeReachesTheLobbysTextHandler) {
                                     MsgHandler::Make([&](const std::string& s) { heard.push_back(s); }));
   Bus("GoHome");
   EXPECT_EQ(heard, std::vector<std::string>{"from the town"});
-  // The static type decides the message type: an object is not a text.
-  Bus("GoHomeAsObject");
-  EXPECT_EQ(heard.size(), 1u);
+  // The static type decides the message type: an object is not a text. A trigger of another shape calls
+  // nothing, and says which shape the handlers take.
+  struct Case {
+    const char* method;
+    const char* shape;
+  } cases[] = {{"GoHomeAsObject", "(Object"}, {"GoHomeBare", "()"}};
+  for (const Case& c : cases) {
+    testing_support::LogCapture log;
+    Bus(c.method);
+    EXPECT_EQ(heard.size(), 1u) << c.method;
+    EXPECT_TRUE(log.Contains(std::string("[Msg] \"gohome\" was triggered with ") + c.shape)) << c.method;
+    EXPECT_TRUE(log.Contains("but its handlers take (Text): none of them was called")) << c.method;
+  }
+  // A shape the handlers take warns of nothing.
+  testing_support::LogCapture quiet;
+  Bus("GoHome");
+  EXPECT_EQ(quiet.Count(engine::LogType::Warning), 0);
 }
 
 TEST_F(MsgScriptTest, AnEngineObjectReachesALobbyHandlerTakingThatObject) {
@@ -106,9 +121,18 @@ TEST_F(MsgScriptTest, TheSameDelegateRemovedFindsItsEntry) {
 }
 
 TEST_F(MsgScriptTest, AThrowingScriptHandlerDoesNotStopTheNext) {
+  testing_support::LogCapture log;
   EXPECT_EQ(Bus("ThrowingHandler"), "int 5");
   Msg::getInstance().TriggerMsg("boom", 6);
   EXPECT_EQ(Bus("Take"), "int 6");
+  // Each failure is logged as an exception, with the script's own frame in its stack.
+  EXPECT_EQ(log.Count(engine::LogType::Exception), 2);
+  EXPECT_TRUE(
+      log.Contains("[Msg] a script's handler of a message failed: System.InvalidOperationException: boom"));
+  for (const auto& line : log.lines())
+    if (line.type == engine::LogType::Exception) {
+      EXPECT_NE(line.stack.find("Bus.cs:"), std::string::npos) << line.stack;
+    }
 }
 
 TEST_F(MsgScriptTest, AHandlerOfOtherTypesFailsAndChangesNothing) {

@@ -66,6 +66,37 @@ TEST_F(ScriptComponentTest, LifecycleCallbacksArriveInTheEnginesOrder) {
   EXPECT_EQ(TakeLog(), "Update|LateUpdate|OnDisable|OnDestroy");
 }
 
+// In OnDestroy the object is still there for the script, whichever way it goes; after it, it is gone.
+TEST_F(ScriptComponentTest, OnDestroySeesItsObjectTransformAndSiblings) {
+  enum class Way { Destroy, DestroyImmediate, ParentDestroyed };
+  for (Way way : {Way::Destroy, Way::DestroyImmediate, Way::ParentDestroyed}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    auto* parent = engine::GameObject::Create("parent");
+    auto* go = engine::GameObject::Create("dying");
+    go->transform()->SetParent(parent->transform());
+    go->transform()->set_localPosition({3, 0, 0});
+    ASSERT_TRUE(AddScript(go, "Game.Basic.SeesItselfOnDestroy"));
+    ASSERT_TRUE(AddScript(go, "Game.Basic.Lifecycle"));
+    Step();
+    TakeLog();
+    switch (way) {
+      case Way::Destroy:
+        engine::Object::Destroy(go);
+        Step();
+        break;
+      case Way::DestroyImmediate:
+        engine::Object::DestroyImmediate(go);
+        break;
+      case Way::ParentDestroyed:
+        engine::Object::DestroyImmediate(parent);
+        break;
+    }
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("OnDestroy dying transform at 3 sibling"), std::string::npos) << log;
+    if (engine::IsAlive(parent)) engine::Object::DestroyImmediate(parent);
+  }
+}
+
 TEST_F(ScriptComponentTest, CallbacksWithArgumentsPassThem) {
   auto* go = engine::GameObject::Create("args");
   auto* other = engine::GameObject::Create("other");

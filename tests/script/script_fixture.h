@@ -19,6 +19,7 @@
 #include "script/RedirectGameObject.h"
 #include "script/ScriptDomain.h"
 #include "tests/common/engine_fixture.h"
+#include "tests/common/script_harness_allow.h"
 
 namespace script_testing {
 
@@ -37,7 +38,8 @@ class ScriptTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    NV::Plugin::IL::ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
+    NV::Plugin::IL::ILGlobal::Configure(
+        {.api_assembly = LOBBY_SCRIPTAPI_DLL, .extra_allowed = testing_support::kScriptHarnessAllowed});
   }
   void TearDown() override {
     NV::Plugin::IL::ILGlobal::Clear();

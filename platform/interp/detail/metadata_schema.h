@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 namespace interp::detail::schema {
 
@@ -67,14 +68,21 @@ inline constexpr int kTableCount = 0x2D;
 
 enum Table : std::uint8_t {
   kModule = 0x00,
+  kTypeRef = 0x01,
   kTypeDef = 0x02,
   kFieldPtr = 0x03,
+  kField = 0x04,
   kMethodPtr = 0x05,
   kMethodDef = 0x06,
   kParamPtr = 0x07,
+  kMemberRef = 0x0A,
+  kCustomAttribute = 0x0C,
+  kStandAloneSig = 0x11,
   kEventPtr = 0x13,
   kPropertyPtr = 0x16,
+  kProperty = 0x17,
   kModuleRef = 0x1A,
+  kTypeSpec = 0x1B,
   kImplMap = 0x1C,
   kEncLog = 0x1E,
   kEncMap = 0x1F,
@@ -82,7 +90,25 @@ enum Table : std::uint8_t {
   kAssemblyRef = 0x23,
   kFile = 0x26,
   kNestedClass = 0x29,
+  kMethodSpec = 0x2B,
 };
+
+// Splits a coded index into its table and row; nullopt for a tag that names no table. The tags of
+// CustomAttributeType start at 2 (the lower ones are unused).
+struct CodedRef {
+  std::uint8_t table = 0;
+  std::uint32_t row = 0;
+};
+constexpr std::optional<CodedRef> Decode(Coded kind, std::uint32_t value) {
+  const CodedKind& k = kCodedKinds[kind];
+  std::uint32_t tag = value & ((1u << k.tag_bits) - 1);
+  if (kind == kCustomAttributeType) {
+    if (tag < 2) return std::nullopt;
+    tag -= 2;
+  }
+  if (tag >= k.count) return std::nullopt;
+  return CodedRef{k.tables[tag], value >> k.tag_bits};
+}
 
 constexpr Column U16() {
   return {Col::U16, 0};
@@ -169,6 +195,8 @@ inline constexpr std::array<TableSchema, kTableCount> kSchema = {
 // Method attributes and implementation flags that matter here.
 inline constexpr std::uint16_t kMethodPinvokeImpl = 0x2000;
 inline constexpr std::uint16_t kImplInternalCall = 0x1000;
+// The low two implementation bits: 0 is IL; native and runtime-provided bodies are the others.
+inline constexpr std::uint16_t kImplCodeTypeMask = 0x0003;
 
 // Row counts above this cannot be named by a metadata token.
 inline constexpr std::uint32_t kMaxRows = 0x00FFFFFF;

@@ -17,6 +17,15 @@ namespace Game.Basic {
     void OnDestroy() { Log.Add("OnDestroy"); }
   }
 
+  // Writes what it still sees of itself in its OnDestroy.
+  public class SeesItselfOnDestroy : MonoBehaviour {
+    void OnDestroy() {
+      Log.Add("OnDestroy " + (gameObject == null ? "no object" : gameObject.name) + " " +
+              (transform == null ? "no transform" : "transform at " + transform.localPosition.x) + " " +
+              (GetComponent<Lifecycle>() == null ? "no sibling" : "sibling"));
+    }
+  }
+
   // Callbacks with arguments, each writing what it received.
   public class WithArgs : MonoBehaviour {
     void OnApplicationPause(bool paused) { Log.Add("Pause " + paused); }

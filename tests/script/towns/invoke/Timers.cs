@@ -47,3 +47,21 @@ namespace Game.Timers {
     public bool Asks(string method) { return IsInvoking(method); }
   }
 }
+
+namespace Game.Timers {
+  // Schedules a call from its Start and writes how long after the time Start saw the call came.
+  public class StartsTimed : MonoBehaviour {
+    static string s_fired = "";
+    public static string Take() {
+      string fired = s_fired;
+      s_fired = "";
+      return fired;
+    }
+    float m_Start;
+    void Start() {
+      m_Start = Time.time;
+      Invoke("Fire", 0.5f);
+    }
+    void Fire() { s_fired = (Time.time - m_Start).ToString("0.000", System.Globalization.CultureInfo.InvariantCulture); }
+  }
+}

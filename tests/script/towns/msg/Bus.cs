@@ -46,6 +46,8 @@ namespace Game.Msgs {
     }
 
     public static void GoHome() { M.TriggerMsg(MsgType.HOME, "from the town"); }
+    // The author's slip: "gohome" without its text.
+    public static void GoHomeBare() { M.TriggerMsg(MsgType.HOME); }
     public static void SendObject(GameObject go) { M.TriggerMsg("picked", go); }
     public static void SendMixed(GameObject go) { M.TriggerMsg("mixed", 3, 2.5, go, true); }
     // A trigger whose static argument type is object: it is not a text message.
