@@ -145,19 +145,24 @@ void NativeMessageDistributer::Process() {
     // This frame's batch; whatever arrives from now on waits for the next pump.
     waittingList.swap(processingList);
   }
-  for (const std::unique_ptr<NativeMessage>& msg : processingList) {
+  // Each record is cleared right after it ran, while it is still in the cache, and outside the lock (a
+  // block reply may hold the last reference to its callback); the batch is pooled under the lock after.
+  std::size_t ran = 0;
+  while (ran < processingList.size()) {
+    NativeMessage& msg = *processingList[ran++];
     // One failing record costs only itself: every entry from the host catches and logs.
     try {
-      msg->Process();
+      msg.Process();
     } catch (const std::exception& e) {
       engine::Debug::LogException(e, "NativeMessageDistributer.Process");
     } catch (...) {
       engine::Debug::LogException("unknown exception", "NativeMessageDistributer.Process");
     }
-    if (cancel.load()) break;
+    msg.Recycle();
+    if (cancel.load(std::memory_order_relaxed)) break;
   }
-  // Cleared outside the lock (a block reply may hold the last reference to its callback), pooled under it.
-  for (const std::unique_ptr<NativeMessage>& msg : processingList) msg->Recycle();
+  for (std::size_t i = ran; i < processingList.size(); ++i) processingList[i]->Recycle();
+  NativeMessage::EndBatch();
   std::lock_guard lock(mutex_);
   for (std::unique_ptr<NativeMessage>& msg : processingList) RecyleMessage(std::move(msg));
   processingList.clear();
