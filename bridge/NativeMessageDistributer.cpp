@@ -22,8 +22,14 @@ std::unique_ptr<Record> TakeFrom(std::vector<std::unique_ptr<Record>>& pool) {
 }
 
 template <typename Record>
-void PutInto(std::vector<std::unique_ptr<Record>>& pool, std::unique_ptr<NativeMessage> msg) {
-  pool.emplace_back(static_cast<Record*>(msg.release()));
+void PutInto(std::vector<std::unique_ptr<Record>>& list, std::unique_ptr<NativeMessage> msg) {
+  list.emplace_back(static_cast<Record*>(msg.release()));
+}
+
+template <typename Record>
+void MoveAll(std::vector<std::unique_ptr<Record>>& from, std::vector<std::unique_ptr<Record>>& pool) {
+  pool.insert(pool.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  from.clear();
 }
 
 }  // namespace
@@ -74,17 +80,23 @@ std::unique_ptr<NativeMessageDownloadProcess> NativeMessageDistributer::DequeueD
 void NativeMessageDistributer::RecyleMessage(std::unique_ptr<NativeMessage> msg) {
   switch (msg->messageType) {
     case NativeMessage::MessageType::MessageTypeBlock:
-      PutInto(blockMessageCache, std::move(msg));
+      PutInto(recycledBlocks_, std::move(msg));
       break;
     case NativeMessage::MessageType::MessageTypeNotification:
-      PutInto(notificationMessageCache, std::move(msg));
+      PutInto(recycledNotifications_, std::move(msg));
       break;
     case NativeMessage::MessageType::MessageTypeDownload:
-      PutInto(downloadMessageCache, std::move(msg));
+      PutInto(recycledDownloads_, std::move(msg));
       break;
     case NativeMessage::MessageType::MessageTypeNone:
       break;
   }
+}
+
+void NativeMessageDistributer::PoolRecycled() {
+  MoveAll(recycledBlocks_, blockMessageCache);
+  MoveAll(recycledNotifications_, notificationMessageCache);
+  MoveAll(recycledDownloads_, downloadMessageCache);
 }
 
 void NativeMessageDistributer::AddBlockWithParam(std::shared_ptr<NativeCommunicaterBlock> block,
@@ -145,27 +157,32 @@ void NativeMessageDistributer::Process() {
     // This frame's batch; whatever arrives from now on waits for the next pump.
     waittingList.swap(processingList);
   }
-  // Each record is cleared right after it ran, while it is still in the cache, and outside the lock (a
-  // block reply may hold the last reference to its callback); the batch is pooled under the lock after.
+  // Each record is cleared and handed back right after it ran, while it is still in the cache, and
+  // outside the lock (a block reply may hold the last reference to its callback).
   std::size_t ran = 0;
   while (ran < processingList.size()) {
-    NativeMessage& msg = *processingList[ran++];
+    std::unique_ptr<NativeMessage>& msg = processingList[ran++];
     // One failing record costs only itself: every entry from the host catches and logs.
     try {
-      msg.Process();
+      msg->Process();
     } catch (const std::exception& e) {
       engine::Debug::LogException(e, "NativeMessageDistributer.Process");
     } catch (...) {
       engine::Debug::LogException("unknown exception", "NativeMessageDistributer.Process");
     }
-    msg.Recycle();
+    msg->Recycle();
+    RecyleMessage(std::move(msg));
     if (cancel.load(std::memory_order_relaxed)) break;
   }
-  for (std::size_t i = ran; i < processingList.size(); ++i) processingList[i]->Recycle();
+  // A batch stopped by `Clear` keeps its records for reuse, unrun.
+  for (std::size_t i = ran; i < processingList.size(); ++i) {
+    processingList[i]->Recycle();
+    RecyleMessage(std::move(processingList[i]));
+  }
+  processingList.clear();
   NativeMessage::EndBatch();
   std::lock_guard lock(mutex_);
-  for (std::unique_ptr<NativeMessage>& msg : processingList) RecyleMessage(std::move(msg));
-  processingList.clear();
+  PoolRecycled();
 }
 
 }  // namespace NV::Third::Native
