@@ -10,6 +10,8 @@
 namespace NV::Third::Native {
 namespace {
 
+constexpr std::size_t kPrefetchAhead = 12;
+
 enum OffMainKind { kOffMainBlock = 0, kOffMainNotification = 1, kOffMainDownload = 2 };
 
 // Takes the last record of a pool, or a new one when the pool is empty.
@@ -161,6 +163,13 @@ void NativeMessageDistributer::Process() {
   // outside the lock (a block reply may hold the last reference to its callback).
   std::size_t ran = 0;
   while (ran < processingList.size()) {
+    // Records live wherever their pools had them; fetching a few ahead keeps a big batch (a burst of
+    // download reports) from waiting on memory at every record.
+    if (ran + kPrefetchAhead < processingList.size()) {
+      const char* ahead = reinterpret_cast<const char*>(processingList[ran + kPrefetchAhead].get());
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + 64, 1);
+    }
     std::unique_ptr<NativeMessage>& msg = processingList[ran++];
     // One failing record costs only itself: every entry from the host catches and logs.
     try {
