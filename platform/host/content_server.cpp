@@ -52,6 +52,22 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
 // A file being sent: read piece by piece at the offsets the server asks for (a range starts anywhere).
 // The length is fixed when it is opened; a file that shrinks meanwhile ends the answer short, as a
 // failed transfer, never with bytes it does not have.
+// Whether every range asked for starts inside a file of `size` bytes (a suffix range asks for at least
+// one byte); ends past the file's end are brought back to it, as HTTP reads them. The server would
+// otherwise ask the file for bytes it does not have.
+bool FitRanges(httplib::Ranges& ranges, std::uint64_t size) {
+  for (auto& [first, last] : ranges) {
+    if (first < 0) {
+      if (last <= 0) return false;
+      last = static_cast<ssize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(last), size));
+      continue;
+    }
+    if (static_cast<std::uint64_t>(first) >= size || (last >= 0 && last < first)) return false;
+    if (last >= 0 && static_cast<std::uint64_t>(last) >= size) last = static_cast<ssize_t>(size - 1);
+  }
+  return true;
+}
+
 struct FileSource {
   std::ifstream in;
   std::uint64_t size = 0;
@@ -135,6 +151,12 @@ struct ContentServer::Impl {
     }
     std::shared_ptr<FileSource> source = FileSource::Open(*file);
     if (!source) return answer(500, "cannot read", "text/plain");
+    // The request is the server's own object, handed over read-only; its ranges are the one part a file
+    // answer must fit to the file before the server cuts them.
+    if (!FitRanges(const_cast<httplib::Ranges&>(req.ranges), source->size)) {
+      res.set_header("Content-Range", "bytes */" + std::to_string(source->size));
+      return answer(416, "range not satisfiable", "text/plain");
+    }
     if (source->size == 0) return answer(200, std::string(), ContentType(*file));
     SendFile(req, res, std::move(source), ContentType(*file));
   }
@@ -151,7 +173,7 @@ struct ContentServer::Impl {
     const auto pause =
         rate > 0 ? std::chrono::duration<double>(static_cast<double>(piece) / static_cast<double>(rate))
                  : std::chrono::duration<double>::zero();
-    res.status = 200;
+    // The status is left to the server: 200 for the whole file, 206 for a range of it.
     const std::size_t size = static_cast<std::size_t>(source->size);
     res.set_content_provider(
         size, type,
