@@ -7,7 +7,6 @@
 // the fastest, for both) and "ratio <case>: X.XX" (queue drain / baseline drain) for every case.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -53,8 +52,9 @@ const std::string kParams = "{\"uid\":\"2f9c41\",\"level\":3}";
 const std::string kUrl = "https://content.example.invalid/towns/town_0042/zip/resfile.zip";
 
 // The bridge wired as start-up wires it, with receivers that only count, and one kept block per thread.
+// The receivers run on the main thread, so their count is a plain one, as the baseline's receiver keeps.
 struct Wiring {
-  std::atomic<int> handled{0};
+  int handled = 0;
   std::shared_ptr<host::SimulatedHost> host;
   std::vector<std::string> block_ids;
 
@@ -68,16 +68,15 @@ struct Wiring {
     NativeMessageDistributer::sharedInstance().Start();
     NativeCommunicater::regist_functions();
     NativeCommunicater::native_call_application_call_back = [this](const std::string&, const std::string&) {
-      handled.fetch_add(1, std::memory_order_relaxed);
+      ++handled;
     };
     NativeCommunicater::report_download_task_delegate_call_back =
         [this](const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-               const std::string&) { handled.fetch_add(1, std::memory_order_relaxed); };
+               const std::string&) { ++handled; };
     engine::GameObject* owner = engine::GameObject::Create("BenchOwner");
     for (int t = 0; t < kThreads; ++t) {
       GameObjectNativeExtension::call_native(
-          owner, "bench_kept", "[]",
-          [this](const std::string&) { handled.fetch_add(1, std::memory_order_relaxed); },
+          owner, "bench_kept", "[]", [this](const std::string&) { ++handled; },
           /*keep=*/true);
       block_ids.push_back(host->calls().back().blockID);
     }
@@ -119,12 +118,12 @@ void HostQueueDrain(benchmark::State& state) {
   NativeMessageDistributer& queue = NativeMessageDistributer::sharedInstance();
   for (auto _ : state) {
     state.PauseTiming();
-    w.handled.store(0);
+    w.handled = 0;
     FillQueue(kind, w);
     state.ResumeTiming();
     queue.Process();
   }
-  if (w.handled.load() != kRecords) state.SkipWithError("the pump did not hand out every record");
+  if (w.handled != kRecords) state.SkipWithError("the pump did not hand out every record");
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

@@ -10,6 +10,8 @@
 namespace NV::Third::Native {
 namespace {
 
+constexpr std::size_t kPrefetchAhead = 12;
+
 enum OffMainKind { kOffMainBlock = 0, kOffMainNotification = 1, kOffMainDownload = 2 };
 
 // Takes the last record of a pool, or a new one when the pool is empty.
@@ -22,8 +24,14 @@ std::unique_ptr<Record> TakeFrom(std::vector<std::unique_ptr<Record>>& pool) {
 }
 
 template <typename Record>
-void PutInto(std::vector<std::unique_ptr<Record>>& pool, std::unique_ptr<NativeMessage> msg) {
-  pool.emplace_back(static_cast<Record*>(msg.release()));
+void PutInto(std::vector<std::unique_ptr<Record>>& list, std::unique_ptr<NativeMessage> msg) {
+  list.emplace_back(static_cast<Record*>(msg.release()));
+}
+
+template <typename Record>
+void MoveAll(std::vector<std::unique_ptr<Record>>& from, std::vector<std::unique_ptr<Record>>& pool) {
+  pool.insert(pool.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  from.clear();
 }
 
 }  // namespace
@@ -74,17 +82,23 @@ std::unique_ptr<NativeMessageDownloadProcess> NativeMessageDistributer::DequeueD
 void NativeMessageDistributer::RecyleMessage(std::unique_ptr<NativeMessage> msg) {
   switch (msg->messageType) {
     case NativeMessage::MessageType::MessageTypeBlock:
-      PutInto(blockMessageCache, std::move(msg));
+      PutInto(recycledBlocks_, std::move(msg));
       break;
     case NativeMessage::MessageType::MessageTypeNotification:
-      PutInto(notificationMessageCache, std::move(msg));
+      PutInto(recycledNotifications_, std::move(msg));
       break;
     case NativeMessage::MessageType::MessageTypeDownload:
-      PutInto(downloadMessageCache, std::move(msg));
+      PutInto(recycledDownloads_, std::move(msg));
       break;
     case NativeMessage::MessageType::MessageTypeNone:
       break;
   }
+}
+
+void NativeMessageDistributer::PoolRecycled() {
+  MoveAll(recycledBlocks_, blockMessageCache);
+  MoveAll(recycledNotifications_, notificationMessageCache);
+  MoveAll(recycledDownloads_, downloadMessageCache);
 }
 
 void NativeMessageDistributer::AddBlockWithParam(std::shared_ptr<NativeCommunicaterBlock> block,
@@ -145,7 +159,18 @@ void NativeMessageDistributer::Process() {
     // This frame's batch; whatever arrives from now on waits for the next pump.
     waittingList.swap(processingList);
   }
-  for (const std::unique_ptr<NativeMessage>& msg : processingList) {
+  // Each record is cleared and handed back right after it ran, while it is still in the cache, and
+  // outside the lock (a block reply may hold the last reference to its callback).
+  std::size_t ran = 0;
+  while (ran < processingList.size()) {
+    // Records live wherever their pools had them; fetching a few ahead keeps a big batch (a burst of
+    // download reports) from waiting on memory at every record.
+    if (ran + kPrefetchAhead < processingList.size()) {
+      const char* ahead = reinterpret_cast<const char*>(processingList[ran + kPrefetchAhead].get());
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + 64, 1);
+    }
+    std::unique_ptr<NativeMessage>& msg = processingList[ran++];
     // One failing record costs only itself: every entry from the host catches and logs.
     try {
       msg->Process();
@@ -154,13 +179,19 @@ void NativeMessageDistributer::Process() {
     } catch (...) {
       engine::Debug::LogException("unknown exception", "NativeMessageDistributer.Process");
     }
-    if (cancel.load()) break;
+    msg->Recycle();
+    RecyleMessage(std::move(msg));
+    if (cancel.load(std::memory_order_relaxed)) break;
   }
-  // Cleared outside the lock (a block reply may hold the last reference to its callback), pooled under it.
-  for (const std::unique_ptr<NativeMessage>& msg : processingList) msg->Recycle();
-  std::lock_guard lock(mutex_);
-  for (std::unique_ptr<NativeMessage>& msg : processingList) RecyleMessage(std::move(msg));
+  // A batch stopped by `Clear` keeps its records for reuse, unrun.
+  for (std::size_t i = ran; i < processingList.size(); ++i) {
+    processingList[i]->Recycle();
+    RecyleMessage(std::move(processingList[i]));
+  }
   processingList.clear();
+  NativeMessage::EndBatch();
+  std::lock_guard lock(mutex_);
+  PoolRecycled();
 }
 
 }  // namespace NV::Third::Native

@@ -63,19 +63,28 @@ class NativeMessageDistributer {
   std::unique_ptr<NativeMessageBlock> DequeueBlock();
   std::unique_ptr<NativeMessageNormalNotification> DequeueNotificationMessage();
   std::unique_ptr<NativeMessageDownloadProcess> DequeueDownloadMessage();
-  // Puts a cleared record back into the pool of its kind. Called with `mutex_` held.
+  // Hands a cleared record back: it joins the others of its kind this pump handed back, and they all go
+  // into their pools at the end of the pump (`PoolRecycled`), so that the lock is taken once a batch and
+  // every record is touched while it is still in the cache. A record of no kind is dropped. Pump only.
   void RecyleMessage(std::unique_ptr<NativeMessage> msg);
+  // Moves the records handed back into their pools. Called with `mutex_` held.
+  void PoolRecycled();
   void Enqueue(std::unique_ptr<NativeMessage> msg);
 
   static inline std::atomic<std::thread::id> mainThread{};
 
-  // All guarded by `mutex_` except `processingList`, which only the pump touches.
+  // All guarded by `mutex_` except `processingList` and the `recycled*` lists, which only the pump
+  // touches.
   std::mutex mutex_;
   std::vector<std::unique_ptr<NativeMessage>> waittingList;
   std::vector<std::unique_ptr<NativeMessage>> processingList;
   std::vector<std::unique_ptr<NativeMessageBlock>> blockMessageCache;
   std::vector<std::unique_ptr<NativeMessageDownloadProcess>> downloadMessageCache;
   std::vector<std::unique_ptr<NativeMessageNormalNotification>> notificationMessageCache;
+  // The records this pump handed back, by kind; only the pump touches them, empty between pumps.
+  std::vector<std::unique_ptr<NativeMessageBlock>> recycledBlocks_;
+  std::vector<std::unique_ptr<NativeMessageDownloadProcess>> recycledDownloads_;
+  std::vector<std::unique_ptr<NativeMessageNormalNotification>> recycledNotifications_;
   std::atomic<bool> cancel{false};
   // One debug line per kind for deliveries made off the main thread (block, notification, download).
   std::atomic<bool> noted_off_main_[3] = {false, false, false};

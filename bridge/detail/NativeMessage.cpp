@@ -9,6 +9,18 @@
 #include "platform/engine/log.h"
 
 namespace NV::Third::Native {
+namespace {
+
+// The pump's copies of the two receivers; main thread only, as the records' `Process` is.
+decltype(NativeCommunicater::native_call_application_call_back)::Cache message_receiver;
+decltype(NativeCommunicater::report_download_task_delegate_call_back)::Cache download_receiver;
+
+}  // namespace
+
+void NativeMessage::EndBatch() {
+  message_receiver.reset();
+  download_receiver.reset();
+}
 
 void NativeMessageBlock::Process() {
   try {
@@ -34,8 +46,7 @@ void NativeMessageBlock::Recycle() {
 }
 
 void NativeMessageNormalNotification::Process() {
-  if (auto callback = NativeCommunicater::native_call_application_call_back.get())
-    (*callback)(messageName, messageParams);
+  NativeCommunicater::native_call_application_call_back.Call(message_receiver, messageName, messageParams);
 }
 
 void NativeMessageNormalNotification::Recycle() {
@@ -44,8 +55,8 @@ void NativeMessageNormalNotification::Recycle() {
 }
 
 void NativeMessageDownloadProcess::Process() {
-  if (auto callback = NativeCommunicater::report_download_task_delegate_call_back.get())
-    (*callback)(url, status, cbyte, tbytes, ecode, errmsg);
+  NativeCommunicater::report_download_task_delegate_call_back.Call(download_receiver, url, status, cbyte,
+                                                                   tbytes, ecode, errmsg);
 }
 
 void NativeMessageDownloadProcess::Recycle() {

@@ -24,6 +24,12 @@ class NativeMessage {
   // Clears the record's fields for reuse (keeping their storage).
   virtual void Recycle() {}
 
+  // Lets go of the receivers the records ran since the last call: the records reach the host message
+  // and download receivers through cached copies, so that a batch calls them without a lock per record,
+  // and a receiver replaced meanwhile must not be kept beyond its batch. Main thread; the pump calls it
+  // after every batch.
+  static void EndBatch();
+
   MessageType messageType = MessageType::MessageTypeNone;
 
  protected:

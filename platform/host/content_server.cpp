@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/safe_path.h"
@@ -37,6 +38,9 @@ const char* ContentType(const fs::path& file) {
   return "application/octet-stream";
 }
 
+// The most a file answer holds in memory at once per request, when no rate asks for smaller pieces.
+constexpr std::size_t kFilePiece = 64 * 1024;
+
 std::optional<std::string> ReadWhole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -44,6 +48,50 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
   if (in.bad()) return std::nullopt;
   return bytes;
 }
+
+// A file being sent: read piece by piece at the offsets the server asks for (a range starts anywhere).
+// The length is fixed when it is opened; a file that shrinks meanwhile ends the answer short, as a
+// failed transfer, never with bytes it does not have.
+// Whether every range asked for starts inside a file of `size` bytes (a suffix range asks for at least
+// one byte); ends past the file's end are brought back to it, as HTTP reads them. The server would
+// otherwise ask the file for bytes it does not have.
+bool FitRanges(httplib::Ranges& ranges, std::uint64_t size) {
+  for (auto& [first, last] : ranges) {
+    if (first < 0) {
+      if (last <= 0) return false;
+      last = static_cast<ssize_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(last), size));
+      continue;
+    }
+    if (static_cast<std::uint64_t>(first) >= size || (last >= 0 && last < first)) return false;
+    if (last >= 0 && static_cast<std::uint64_t>(last) >= size) last = static_cast<ssize_t>(size - 1);
+  }
+  return true;
+}
+
+struct FileSource {
+  std::ifstream in;
+  std::uint64_t size = 0;
+  std::vector<char> buffer;
+
+  static std::shared_ptr<FileSource> Open(const fs::path& file) {
+    auto source = std::make_shared<FileSource>();
+    source->in.open(file, std::ios::binary);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!source->in || ec) return nullptr;
+    source->size = size;
+    return source;
+  }
+
+  // Reads `length` bytes at `offset` into `buffer`; false when the file no longer has them.
+  bool Read(std::uint64_t offset, std::size_t length) {
+    buffer.resize(length);
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(buffer.data(), static_cast<std::streamsize>(length));
+    return in.gcount() == static_cast<std::streamsize>(length);
+  }
+};
 
 }  // namespace
 
@@ -94,29 +142,52 @@ struct ContentServer::Impl {
     const bool api = file.has_value();
     if (!file && read) file = Existing(root, relative);
     if (!file) return answer(404, "not found", "text/plain");
-    std::optional<std::string> bytes = ReadWhole(*file);
-    if (!bytes) return answer(500, "cannot read", "text/plain");
-    if (api) RebaseAddresses(*bytes);
-    if (api || options.max_bytes_per_second <= 0 || req.method == "HEAD")
+    if (api) {
+      // API answers are small, and their addresses are rewritten: they are read whole.
+      std::optional<std::string> bytes = ReadWhole(*file);
+      if (!bytes) return answer(500, "cannot read", "text/plain");
+      RebaseAddresses(*bytes);
       return answer(200, std::move(*bytes), ContentType(*file));
-    SendSlowly(req, res, std::make_shared<std::string>(std::move(*bytes)), ContentType(*file));
+    }
+    std::shared_ptr<FileSource> source = FileSource::Open(*file);
+    if (!source) return answer(500, "cannot read", "text/plain");
+    // The request is the server's own object, handed over read-only; its ranges are the one part a file
+    // answer must fit to the file before the server cuts them.
+    if (!FitRanges(const_cast<httplib::Ranges&>(req.ranges), source->size)) {
+      res.set_header("Content-Range", "bytes */" + std::to_string(source->size));
+      return answer(416, "range not satisfiable", "text/plain");
+    }
+    if (source->size == 0) return answer(200, std::string(), ContentType(*file));
+    SendFile(req, res, std::move(source), ContentType(*file));
   }
 
-  // The body in pieces, each after the time the rate gives the one before: the server's thread waits, as
-  // a slow line would make it. A connection that goes away ends the sending.
-  void SendSlowly(const httplib::Request& req, httplib::Response& res, std::shared_ptr<std::string> body,
-                  const char* type) {
+  // A file streamed from disk in pieces, whole or the range asked for (the server cuts the ranges and asks
+  // for their bytes). On a slow network each piece goes after the time the rate gives the one before:
+  // the server's thread waits, as a slow line would make it. A connection that goes away, a stop, or a
+  // file that can no longer be read ends the sending.
+  void SendFile(const httplib::Request& req, httplib::Response& res, std::shared_ptr<FileSource> source,
+                const char* type) {
     const std::int64_t rate = options.max_bytes_per_second;
-    const std::size_t piece = static_cast<std::size_t>(std::clamp<std::int64_t>(rate / 20, 256, 16 * 1024));
-    const auto pause = std::chrono::duration<double>(static_cast<double>(piece) / static_cast<double>(rate));
-    res.status = 200;
+    const std::size_t piece =
+        rate > 0 ? static_cast<std::size_t>(std::clamp<std::int64_t>(rate / 20, 256, 16 * 1024)) : kFilePiece;
+    const auto pause =
+        rate > 0 ? std::chrono::duration<double>(static_cast<double>(piece) / static_cast<double>(rate))
+                 : std::chrono::duration<double>::zero();
+    // The status is left to the server: 200 for the whole file, 206 for a range of it.
+    const std::size_t size = static_cast<std::size_t>(source->size);
     res.set_content_provider(
-        body->size(), type,
-        [body, piece, pause, this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        size, type,
+        [source, piece, pause, path = req.path, first = true, this](std::size_t offset, std::size_t length,
+                                                                    httplib::DataSink& sink) mutable {
           if (stopping.load()) return false;
-          if (offset > 0) std::this_thread::sleep_for(pause);
+          if (!first && pause.count() > 0) std::this_thread::sleep_for(pause);
+          first = false;
           const std::size_t n = std::min(piece, length);
-          return sink.write(body->data() + offset, n);
+          if (!source->Read(offset, n)) {
+            engine::Debug::LogWarning("[ContentServer] a file changed while it was sent: " + path);
+            return false;
+          }
+          return sink.write(source->buffer.data(), n);
         });
     Record(req, 200);
   }

@@ -10,9 +10,11 @@
 // An API answer is sent as it is in its file (application/json), except that the content's own base
 // address (`content_base_url`, the address the content was built to be served from) is replaced by the
 // server's actual base wherever it occurs, so the town list points at this server whatever port it got.
-// A file is sent byte for byte with its exact Content-Length. A path that is missing is answered 404; a path
-// with an empty, "." or ".." segment, a name outside [A-Za-z0-9_.-], or one that leaves the folder through a
-// link is refused with 403.
+// A file is streamed from disk byte for byte with its exact Content-Length, holding one piece of it in
+// memory at a time; a Range request gets 206 with that range (416 for one that starts past the end), and a
+// file that shrinks while it is sent ends the answer as a failed transfer. A path that is missing is
+// answered 404; a path with an empty, "." or ".." segment, a name outside [A-Za-z0-9_.-], or one that
+// leaves the folder through a link is refused with 403.
 //
 //   host::ContentServer server({.folder = dir});
 //   if (server.Start()) host.SetServerBaseUrl(server.baseUrl());

@@ -2,6 +2,7 @@
 // failing records, and deliveries from the host's threads.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -190,6 +191,86 @@ TEST_F(NativeMessageQueueTest, MainThreadDeliveriesWriteNoNote) {
   Step();
   EXPECT_EQ(trace.size(), 2u);
   EXPECT_EQ(log.Count("非主线程异常"), 0);
+}
+
+// The pump reaches the receivers through copies it keeps for one batch: a receiver that replaces itself
+// hands the rest of its batch to the new one and is not let go while it still runs; one that clears itself
+// drops the rest silently; and no receiver outlives the batch that saw it being replaced.
+TEST_F(NativeMessageQueueTest, ReceiverThatReplacesItselfHandsOverTheRestOfTheBatch) {
+  auto first_alive = std::make_shared<std::string>("first receiver's state");
+  std::weak_ptr<std::string> first_watch = first_alive;
+  NativeCommunicater::native_call_application_call_back = [this, state = std::move(first_alive)](
+                                                              const std::string& m, const std::string&) {
+    NativeCommunicater::native_call_application_call_back =
+        [this](const std::string& m2, const std::string&) { trace.push_back("second:" + m2); };
+    // Still this receiver's own call: its captures must be alive after the slot let go of it.
+    trace.push_back("first:" + m + " " + *state);
+  };
+  NativeCommunicater::report_download_task_delegate_call_back = nullptr;
+  host().SendHostMessage("a", "");
+  host().SendDownloadReport({.url = "dropped"});
+  host().SendHostMessage("b", "");
+  host().SendHostMessage("c", "");
+  Step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"first:a first receiver's state", "second:b", "second:c"}));
+  EXPECT_TRUE(first_watch.expired());
+
+  // A receiver replaced between pumps ends with the replacement.
+  auto second_alive = std::make_shared<int>(2);
+  std::weak_ptr<int> second_watch = second_alive;
+  NativeCommunicater::native_call_application_call_back = [this, state = std::move(second_alive)](
+                                                              const std::string& m, const std::string&) {
+    trace.push_back("third:" + m + std::to_string(*state));
+  };
+  host().SendHostMessage("d", "");
+  Step();
+  EXPECT_EQ(trace.back(), "third:d2");
+  NativeCommunicater::native_call_application_call_back = nullptr;
+  EXPECT_TRUE(second_watch.expired());
+
+  // Cleared by the first record of a batch: the rest is dropped without a word.
+  LogCapture log;
+  NativeCommunicater::report_download_task_delegate_call_back = [this](const std::string& url, std::int32_t,
+                                                                       std::int32_t, std::int32_t,
+                                                                       std::int32_t, const std::string&) {
+    trace.push_back("dl:" + url);
+    NativeCommunicater::report_download_task_delegate_call_back = nullptr;
+  };
+  host().SendDownloadReport({.url = "one"});
+  host().SendDownloadReport({.url = "two"});
+  Step();
+  EXPECT_EQ(trace.back(), "dl:one");
+  EXPECT_EQ(log.Count(engine::LogType::Warning) + log.Count(engine::LogType::Error) +
+                log.Count(engine::LogType::Exception),
+            0);
+}
+
+// Records come back to their pools and are reused batch after batch, whatever the mix, and a batch
+// stopped by a clear keeps its unrun records for reuse: later batches are whole and in order.
+TEST_F(NativeMessageQueueTest, ReusedRecordsCarryNothingOver) {
+  const std::string id = AsyncCall();
+  host().SendHostMessage("stop", "p1");
+  host().SendDownloadReport({.url = "u1", .status = 3, .cbyte = 1, .tbytes = 2, .ecode = 5, .errmsg = "e"});
+  host().SendBlockReply(id, "r1");
+  on_message = [](const std::string& m) {
+    if (m == "stop") NativeMessageDistributer::sharedInstance().Clear();
+  };
+  Step();
+  EXPECT_EQ(trace, std::vector<std::string>{"msg:stop=p1"});
+  on_message = nullptr;
+  NativeMessageDistributer::sharedInstance().Start();
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    trace.clear();
+    const std::string next = AsyncCall();
+    host().SendDownloadReport({.url = "u2", .status = 4});
+    host().SendHostMessage("m", "");
+    host().SendBlockReply(next, "");
+    host().SendHostMessage("n", "q");
+    Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"dl:u2,4,0,0,0,", "msg:m", "block:", "msg:n=q"}));
+  }
 }
 
 }  // namespace

@@ -76,6 +76,61 @@ TEST_F(ContentServerTest, ServesFilesWithTheirExactLength) {
   EXPECT_EQ(server_->RequestCount("/towns/town_castle/zip/resfile.zip"), 1);
 }
 
+// Files are streamed in pieces: a range anywhere in a file of several pieces comes back exactly, one that
+// starts past the end is refused, and an empty file is an empty answer.
+TEST_F(ContentServerTest, ServesRangesAcrossThePiecesOfAFile) {
+  std::string payload(300 * 1024 + 7, '\0');
+  std::mt19937 random(11);
+  for (char& c : payload) c = static_cast<char>(random());
+  Write(folder_ / "towns/t/zip/resfile.zip", payload);
+  Write(folder_ / "towns/t/empty.bin", "");
+  const std::size_t size = payload.size();
+
+  struct Case {
+    std::string range;
+    std::size_t first;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {"bytes=0-0", 0, 1},
+      {"bytes=70000-200000", 70000, 130001},  // crosses piece boundaries
+      {"bytes=300000-", 300000, size - 300000},
+      {"bytes=-100", size - 100, 100},
+      {"bytes=65535-65536", 65535, 2},
+      {"bytes=300000-999999", 300000, size - 300000},  // an end past the file's is its end
+      {"bytes=-999999", 0, size},
+  };
+  httplib::Client client = Client();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    const auto res = client.Get("/towns/t/zip/resfile.zip", {{"Range", c.range}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 206);
+    EXPECT_EQ(res->body, payload.substr(c.first, c.count));
+    EXPECT_EQ(res->get_header_value("Content-Range"), "bytes " + std::to_string(c.first) + "-" +
+                                                          std::to_string(c.first + c.count - 1) + "/" +
+                                                          std::to_string(size));
+  }
+  const auto past = client.Get("/towns/t/zip/resfile.zip", {{"Range", "bytes=400000-"}});
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->status, 416);
+  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */" + std::to_string(size));
+  const auto reversed = client.Get("/towns/t/zip/resfile.zip", {{"Range", "bytes=500-400"}});
+  ASSERT_TRUE(reversed);
+  EXPECT_EQ(reversed->status, 416);
+
+  const auto head = client.Head("/towns/t/zip/resfile.zip");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(size));
+  EXPECT_TRUE(head->body.empty());
+
+  const auto empty = client.Get("/towns/t/empty.bin");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->status, 200);
+  EXPECT_TRUE(empty->body.empty());
+  EXPECT_EQ(empty->get_header_value("Content-Length"), "0");
+}
+
 // A slow network: a file arrives whole at no more than its rate (96 KiB at 48 KiB a second cannot take
 // under a second, a bound a loaded machine cannot break), API answers are not held back, and a stop ends
 // a slow answer instead of waiting for it.
@@ -118,6 +173,48 @@ TEST(ContentServerSlow, HoldsFilesToItsRateAndStopsAtOnce) {
   server->Stop();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
   reader.join();
+  server.reset();
+  std::error_code ec;
+  fs::remove_all(base, ec);
+}
+
+// A resumed download on a slow network: the range arrives exactly. A file that shrinks while it is sent
+// ends the answer as a failed transfer, never as a short one that looks whole.
+TEST(ContentServerSlow, SendsRangesAndFailsAFileThatShrinks) {
+  std::random_device rd;
+  const fs::path base =
+      fs::temp_directory_path() / ("content-slow-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  std::string payload(24 * 1024, '\0');
+  std::mt19937 random(13);
+  for (char& c : payload) c = static_cast<char>(random());
+  Write(base / "towns/t/zip/resfile.zip", payload);
+  Write(base / "towns/t/zip/shrinking.zip", std::string(64 * 1024, 's'));
+  auto server = std::make_unique<host::ContentServer>(
+      host::ContentServerOptions{.folder = base, .max_bytes_per_second = 64 * 1024});
+  ASSERT_TRUE(server->Start());
+  httplib::Client client("127.0.0.1", server->port());
+
+  const auto tail = client.Get("/towns/t/zip/resfile.zip", {{"Range", "bytes=10000-"}});
+  ASSERT_TRUE(tail);
+  EXPECT_EQ(tail->status, 206);
+  EXPECT_EQ(tail->body, payload.substr(10000));
+
+  // 64 KiB at 64 KiB a second is a second of pieces; the file is cut to 1 000 bytes at the first one.
+  std::string received;
+  bool cut = false;
+  const auto shrunk =
+      client.Get("/towns/t/zip/shrinking.zip", httplib::Headers{}, [&](const char* data, std::size_t length) {
+        received.append(data, length);
+        if (!cut) {
+          fs::resize_file(base / "towns/t/zip/shrinking.zip", 1000);
+          cut = true;
+        }
+        return true;
+      });
+  EXPECT_FALSE(shrunk);
+  EXPECT_LT(received.size(), 64u * 1024);
+  EXPECT_EQ(received.find_first_not_of('s'), std::string::npos);
+
   server.reset();
   std::error_code ec;
   fs::remove_all(base, ec);
