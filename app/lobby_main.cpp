@@ -231,6 +231,8 @@ bool StartEngine(const ProgramOptions& options, const Session& session, const De
                              .platform = PlatformOf(options.ValueOr("--platform", "android")),
                              .persistent_path = session.dataPath(),
                              .packaged_path = options.ValueOr("--package", LOBBY_APP_PACKAGE_DIR),
+                             // The run's own: runs side by side must never share the host's download files.
+                             .temporary_path = (fs::path(session.dataPath()) / "temporary").string(),
                              .screen_width = device.width,
                              .screen_height = device.height});
   engine::Screen::SetSafeArea(lobby_app::SafeAreaOf(device, device.width, device.height));
