@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/BridgeInstall.h"
 #include "bridge/ClientNetWorkHttpRequest.h"
+#include "platform/engine/settings.h"
 #include "platform/engine/object.h"
 #include "platform/engine/web/web_settings.h"
 #include "platform/host/content_server.h"
@@ -190,6 +192,29 @@ TEST_F(EngineHttpRequestTest, ACertificateOfTheTrustedCaIsAcceptedOnlyForItsOwnH
       EXPECT_EQ(server.RequestCount("/sign"), 0);
     }
   }
+}
+
+// The app package's "web.ca_file" setting, read at start-up, is what the certificate check trusts; without
+// it the system's roots are trusted, which never hold the test CA.
+TEST_F(EngineHttpRequestTest, TheCaFileSettingIsTheTrustedRootOfEveryRequest) {
+  const testing_support::TestCertificates certs(tempDir() / "tls");
+  const fs::path content = tempDir() / "content";
+  fs::create_directories(content / "api");
+  std::ofstream(content / "api" / "sign.json") << R"({"code":0})";
+  host::ContentServer server(
+      {.folder = content, .tls_cert_file = certs.server.cert_file, .tls_key_file = certs.server.key_file});
+  ASSERT_TRUE(server.Start());
+  for (const bool withSetting : {true, false}) {
+    SCOPED_TRACE(withSetting ? "with the setting" : "without it");
+    const fs::path file = tempDir() / "settings.json";
+    std::ofstream(file, std::ios::trunc)
+        << nlohmann::json{{"web", {{"ca_file", withSetting ? certs.ca_file.string() : ""}}}}.dump();
+    ASSERT_TRUE(engine::Settings::Load(file.string()));
+    NV::Third::Native::InstallBridge();
+    EXPECT_EQ(engine::GetWebSettings().ca_file, withSetting ? certs.ca_file.string() : "");
+    EXPECT_EQ(Post(server.Url("/sign"), R"({"a":"1"})").code, withSetting ? 0 : -1);
+  }
+  engine::Settings::Clear();
 }
 
 TEST_F(EngineHttpRequestTest, NeitherTheFormNorTheAnswerIsLogged) {
