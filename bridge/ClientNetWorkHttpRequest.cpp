@@ -11,7 +11,7 @@
 #include "core/NVLog.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/json_depth.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/web/web_request.h"
 
@@ -33,10 +33,7 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
 
 // A whole text as JSON, refusing trailing bytes and deep nesting; discarded (nullopt) when it is not JSON.
 std::optional<ordered_json> ReadJson(std::string_view text) {
-  if (engine::JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) return std::nullopt;
-  ordered_json parsed = ordered_json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
+  return engine::ReadOrderedJson(text, nullptr, kMaxJsonDepth);
 }
 
 // A parameter text as an object: empty text is {}, anything but an object is refused.

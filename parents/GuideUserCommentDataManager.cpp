@@ -14,6 +14,7 @@
 #include "parents/detail/StoreReview.h"
 #include "parents/detail/UserCommentRules.h"
 #include "parents/detail/UtcClock.h"
+#include "platform/engine/json_reader.h"
 #include "platform/savestore/save_store.h"
 
 namespace NV::GameLobby {
@@ -77,7 +78,7 @@ void MakeRule(std::unique_ptr<UserCommentDisplayRulesBase> rule, const json* dat
 
 void LoadBaseDataFromDB() {
   const std::string text = savestore::Load<std::string>(Manager::SAVE_KEY).value_or("");
-  json parsed = json::parse(text, nullptr, false);
+  json parsed = engine::ReadJsonOrDiscarded(text);
   if (!parsed.is_object()) {
     if (!text.empty()) NVLog::Print("评论测试 the stored record is not a JSON object; starting afresh");
     parsed = json::object();

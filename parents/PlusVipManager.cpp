@@ -1,5 +1,6 @@
 #include "parents/PlusVipManager.h"
 
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "core/NVLog.h"
 #include "lobby/NetworkManager.h"
 #include "platform/engine/application.h"
+#include "platform/engine/json_reader.h"
 #include "platform/engine/md5.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/safe_path.h"
@@ -144,7 +146,8 @@ void PlusVipManager::ReadCachedList() {
   if (bytes.ok()) {
     const savestore::Bytes& raw = bytes.value();
     // Invalid UTF-8 is refused by the parser like any other text that is not JSON.
-    const json parsed = json::parse(raw.begin(), raw.end(), nullptr, /*allow_exceptions=*/false);
+    const json parsed = engine::ReadJsonOrDiscarded(
+        std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
     if (parsed.is_array()) {
       _appItems = ParseAppItemsFrom(parsed);
       LoadImagesIfNeeded(*_appItems);

@@ -257,6 +257,10 @@ TEST_F(PlusVipTest, AnUnreadableListFileIsDeletedAndTheManagerStartsWithoutAList
        [&] { ASSERT_TRUE(savestore::SaveRaw(std::string_view(R"({"apps":[]})"), encrypted)); }},
       {"not JSON", [&] { ASSERT_TRUE(savestore::SaveRaw(std::string_view("[{\"app_id\":"), encrypted)); }},
       {"not UTF-8", [&] { ASSERT_TRUE(savestore::SaveRaw(std::string_view("[\"\xff\xfe\"]"), encrypted)); }},
+      {"a list with bytes after a NUL",
+       [&] { ASSERT_TRUE(savestore::SaveRaw(std::string_view("[]\0[1]", 6), encrypted)); }},
+      {"nested deeper than any list",
+       [&] { ASSERT_TRUE(savestore::SaveRaw(std::string(5000, '[') + std::string(5000, ']'), encrypted)); }},
       {"encrypted with another key",
        [&] {
          ASSERT_TRUE(savestore::SaveRaw(std::string_view("[]"),
