@@ -31,9 +31,9 @@ struct ProgramCase {
 };
 
 constexpr engine::Color32 kConfirm{121, 207, 87, 255};  // the toast's green confirm button
-constexpr engine::Color32 kLogout{255, 127, 112, 255};   // the coral logout button
-constexpr engine::Color32 kBack{147, 213, 255, 255};     // the sky-blue back disc
-constexpr engine::Color32 kClose{255, 138, 124, 255};    // the toast's coral close disc, beside its cross
+constexpr engine::Color32 kLogout{255, 127, 112, 255};  // the coral logout button
+constexpr engine::Color32 kBack{147, 213, 255, 255};    // the sky-blue back disc
+constexpr engine::Color32 kClose{255, 138, 124, 255};   // the toast's coral close disc, beside its cross
 constexpr engine::Color32 kToastCard{255, 249, 233, 255};
 constexpr engine::Color32 kAccountCard{255, 246, 224, 255};
 // White behind one and two of the panels' backdrops (ink at 50 %).
