@@ -30,13 +30,16 @@ struct ProgramCase {
   std::vector<Point> points{};
 };
 
-constexpr engine::Color32 kButton{245, 166, 35, 255};  // confirm and logout buttons
-constexpr engine::Color32 kClose{192, 57, 43, 255};    // the toast's close button
-constexpr engine::Color32 kBoard{255, 246, 229, 255};  // panel boards
-// White behind one and two of the panels' 60 % black backdrops.
-constexpr engine::Color32 kDimmedOnce{102, 102, 102, 255};
-constexpr engine::Color32 kDimmedTwice{41, 41, 41, 255};
-constexpr engine::Color32 kBoardDimmed{102, 98, 92, 255};
+constexpr engine::Color32 kConfirm{121, 207, 87, 255};  // the toast's green confirm button
+constexpr engine::Color32 kLogout{255, 127, 112, 255};  // the coral logout button
+constexpr engine::Color32 kBack{147, 213, 255, 255};    // the sky-blue back disc
+constexpr engine::Color32 kClose{255, 138, 124, 255};   // the toast's coral close disc, beside its cross
+constexpr engine::Color32 kToastCard{255, 249, 233, 255};
+constexpr engine::Color32 kAccountCard{255, 246, 224, 255};
+// White behind one and two of the panels' backdrops (ink at 50 %).
+constexpr engine::Color32 kDimmedOnce{157, 151, 164, 255};
+constexpr engine::Color32 kDimmedTwice{108, 99, 119, 255};
+constexpr engine::Color32 kAccountCardDimmed{157, 146, 149, 255};
 
 class LobbyProgramTest : public testing_support::EngineTest, public testing::WithParamInterface<ProgramCase> {
  protected:
@@ -71,22 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
     Program, LobbyProgramTest,
     testing::Values(ProgramCase{"toast",
                                 "--show toast",
-                                {{1067, 548, kButton, "the toast's OK"},
-                                 {1722, 1043, kClose, "the toast's close"},
-                                 {800, 1000, kBoard, "the toast's board"},
+                                {{1067, 548, kConfirm, "the toast's OK"},
+                                 {1737, 1083, kClose, "the toast's close"},
+                                 {800, 1000, kToastCard, "the toast's card"},
                                  {100, 100, kDimmedOnce, "the backdrop"}}},
                     ProgramCase{"account",
                                 "--show account",
-                                {{600, 768, kBoard, "the account board"},
-                                 {1247, 470, kButton, "log out"},
-                                 {50, 1390, kButton, "back"},
+                                {{600, 768, kAccountCard, "the account card"},
+                                 {1247, 470, kLogout, "log out"},
+                                 {135, 1331, kBack, "back"},
                                  {100, 100, kDimmedOnce, "the backdrop"}}},
                     // The tap on "Log out" asks for a confirmation: the toast opens over the account panel.
                     ProgramCase{"account_then_logout_tap",
                                 "--show account --tap 1247,528",
-                                {{600, 768, kBoardDimmed, "the account board under the toast"},
-                                 {1067, 548, kButton, "the toast's OK"},
-                                 {1722, 1043, kClose, "the toast's close"},
+                                {{600, 768, kAccountCardDimmed, "the account card under the toast"},
+                                 {1067, 548, kConfirm, "the toast's OK"},
+                                 {1737, 1083, kClose, "the toast's close"},
                                  {100, 100, kDimmedTwice, "both backdrops"}}}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
