@@ -1,8 +1,9 @@
-// Resident memory over many visits to a town in one process, over the real wire: the simulated host's own
-// downloader and file messages, a content server on 127.0.0.1 serving the built sample content, the
-// engine on the manual clock. A visit plays the lobby screen's part the way the delivery suite does: the
-// enter step, the town's run until "gohome", the return to the lobby scene and the clean-up one frame
-// later. Two kinds, 30 visits each:
+// Resident memory over many visits to a town in one process, over the real wire: the app started the
+// way the program starts it (the packaged settings and scenes, the simulated host, the start scene and
+// its launcher) with the engine on the manual clock, its server requests and downloads going to a
+// content server on 127.0.0.1 over the built sample content. A visit is the lobby screen's enter step,
+// the town's run until it sends "gohome", the lobby screen that replaces it and the clean-up after.
+// Two kinds, 30 visits each:
 //   - installed: the town is delivered once, then visited 30 times;
 //   - reinstall: before each visit the town is deleted (as the parents' area deletes it) and delivered
 //     again from a tap.
@@ -28,59 +29,44 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "bridge/NativeCommunicater.h"
-#include "bridge/NativeMessageComponet.h"
-#include "bridge/NativeMessageDistributer.h"
-#include "bridge/detail/BridgeReset.h"
-#include "core/CoreSlots.h"
-#include "core/Msg.h"
-#include "core/MsgHandler.h"
-#include "core/MsgType.h"
-#include "core/ResLoader.h"
-#include "framework/FrameworkSlots.h"
+#include <nlohmann/json.hpp>
+
+#include "core/Res.h"
 #include "framework/SingletonManager.h"
-#include "lobby/AppRunningEnvironment.h"
-#include "lobby/FrameworkConnect.h"
-#include "lobby/GeneralToastUI.h"
-#include "lobby/LobbyScriptCalls.h"
-#include "lobby/LobbyTypes.h"
-#include "lobby/PlatformUtils.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
-#include "platform/engine/time.h"
 #include "platform/host/content_server.h"
+#include "platform/host/native_bridge.h"
+#include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
-#include "platform/savestore/save_store.h"
 #include "script/ILGlobal.h"
+#include "shell/GameLauncher.h"
+#include "shell/GameLobby.h"
+#include "shell/LauncherUI.h"
+#include "shell/LobbyUI.h"
+#include "shell/ShellInstall.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/DownloadManager.h"
 #include "towns/GameCache.h"
 #include "towns/GameInstaller.h"
-#include "towns/GameLoader.h"
 #include "towns/TownItem.h"
 #include "towns/TownListDataSource.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using NV::Game::Core::Msg;
-using NV::Game::Core::MsgType;
-using NV::Game::Core::ResLoader;
 using NV::GameLobby::ClientAssetsManager;
 using NV::GameLobby::DownloadManager;
 using NV::GameLobby::DownloadTask;
+using NV::GameLobby::LobbyUI;
 using NV::GameLobby::TownListDataSource;
 
-// The downloaded town of the sample content, and the scene the lobby returns to (empty here).
+// The downloaded town of the sample content.
 constexpr const char* kTown = "town_meadow";
-constexpr const char* kLobbyScene = "GameLobby";
 constexpr double kFrameSeconds = 1.0 / 30;
 constexpr double kTargetKb = 1024;
 
@@ -134,7 +120,9 @@ class Observer final : public DownloadManager::Observer {
   std::string error;
 };
 
-// The app's process as start-up wires it for a town's delivery and start, without the lobby's screens.
+// The app as the program starts it (the packaged settings and scenes, the simulated host, the start
+// scene and its launcher), its server requests going to a content server over the built content, then
+// the lobby screen as the loading screen leaves it.
 class App {
  public:
   bool Start(const fs::path& scratch) {
@@ -144,60 +132,54 @@ class App {
                            .packaged_path = LOBBY_APP_PACKAGE_DIR,
                            .temporary_path = (scratch / "cache").string()});
     if (!engine::Settings::LoadPackaged()) return Fail("no settings in the app package");
-    NV::Third::Native::detail::BridgeReset::ResetProcessState();
-    host_ = std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{});
-    host::NativeCommunicatorForAndroid::Install(host_);
-    engine::GameObject* pump = engine::GameObject::Create("NativeMessagePump");
-    engine::Object::DontDestroyOnLoad(pump);
-    pump->AddComponent<NV::Third::Native::NativeMessageComponet>();
-    NV::Third::Native::NativeMessageDistributer::sharedInstance().Start();
-    NV::Third::Native::NativeCommunicater::regist_functions();
-
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    savestore::DiscardAllCachedFiles();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
-    NV::GameLobby::ConnectFrameworkSlots();
-    NV::GameLobby::RegisterLobbyTypes();
-    NV::GameLobby::OfferLobbyScriptServices();
-    NV::Plugin::IL::ILGlobal::Configure({.api_assembly = LOBBY_CONTENT_SCRIPTAPI_DLL});
-    NV::Game::Core::CoreSlots::clearScriptDomain = &NV::Plugin::IL::ILGlobal::Clear;
-
+    engine::RegisterPackagedSceneSource();
     server_ = std::make_unique<host::ContentServer>(
         host::ContentServerOptions{.folder = LOBBY_CONTENT_DIR, .content_base_url = LOBBY_CONTENT_BASE_URL});
-    if (!server_->Start()) return Fail("the content server did not start");
-    host_->SetServerBaseUrl(server_->baseUrl());
-    engine::SceneManager::AddSceneSource([](const std::string& name) -> std::optional<engine::SceneBuilder> {
-      if (name != kLobbyScene) return std::nullopt;
-      return [](const std::string&) { return true; };
+    if (!server_->StartPreferring(PortOf(LOBBY_CONTENT_BASE_URL)))
+      return Fail("the content server did not start");
+    host_ = std::make_shared<host::SimulatedHost>(
+        host::SimulatedHostOptions{.server_base_url = server_->baseUrl()});
+    host_->SetResponder("get_environment", [](host::SimulatedHost&, const host::HostCall&) {
+      const nlohmann::json* packaged = engine::Settings::Find("host.environment");
+      nlohmann::json env =
+          packaged != nullptr && packaged->is_object() ? *packaged : nlohmann::json::object();
+      env["debug_mode"] = false;
+      return host::Reply{.sync = host::ValueReply(env.dump())};
     });
-    DownloadManager::Instance()->Init();
+    host::NativeCommunicatorForAndroid::Install(host_);
+    NV::GameLobby::LoadStartScene();
+    if (!StepUntil(600,
+                   [] { return engine::Engine::FindObjectOfType<NV::GameLobby::GameLauncher>() != nullptr; }))
+      return Fail("the launcher did not start");
+    // The served list's addresses apply as it arrives, as in the program.
+    ClientAssetsManager::Instance().SetShouldUpdateDataSource(true);
+    if (!StepUntil(600,
+                   [] { return engine::Engine::FindObjectOfType<NV::GameLobby::LauncherUI>() != nullptr; }))
+      return Fail("the app did not reach its welcome screen");
+    // The loading screen's step: the catalogue, then the lobby screen.
+    ClientAssetsManager::Instance().LoadTownItemList();
+    if (!Settle([this] { return Installable(server_->baseUrl()); }))
+      return Fail("the served town list did not arrive");
     DownloadManager::Instance()->AddObserver(&observer_);
-    return LoadCatalogue();
+    if (!NV::GameLobby::GameLobby::Instance().SwitchToLobby(NV::GameLobby::GameLobby::kFromLaunch))
+      return Fail("the lobby screen did not open");
+    if (!StepUntil(600, [] { return engine::Engine::FindObjectOfType<LobbyUI>() != nullptr; }))
+      return Fail("the lobby screen did not open");
+    // The entrance, the rating try and the companion's arrival.
+    StepFor(5.0);
+    return true;
   }
 
+  // The app goes the way the program ends it.
   void Stop() {
     if (auto* manager = DownloadManager::Instance()) manager->RemoveObserver(&observer_);
-    ResLoader::Clear();
-    Msg::getInstance().Cleanup();
-    NV::Game::Core::CoreSlots::clearScriptDomain = nullptr;
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    RLFramework::FrameworkSlots::Clear();
-    NV::Third::Native::AppNativeSlots::Clear();
-    NV::GameLobby::GeneralToastUI::openToastUI = nullptr;
-    savestore::DiscardAllCachedFiles();
-    engine::Settings::Clear();
     if (host_) host_->Flush();
-    host::NativeCommunicatorForAndroid::Install(nullptr);
-    NV::Third::Native::detail::BridgeReset::ResetProcessState();
-    host_.reset();
+    engine::Engine::Get().SendApplicationQuit();
     engine::Engine::Reset();
+    RLFramework::SingletonManager::ReleaseAllSingleton();
+    host::NativeCommunicatorForAndroid::Install(nullptr);
+    host_.reset();
     server_.reset();
-  }
-
-  bool Installed() {
-    auto item = TownListDataSource::Instance().ItemForGameID(kTown);
-    return item && !item->GameNeedUpdate() && item->GameIsComplete();
   }
 
   // A tap on the town when it is not installed; true once it is.
@@ -206,7 +188,6 @@ class App {
     if (!item) return Fail("the catalogue has no town");
     if (Installed()) return true;
     observer_.Reset();
-    ClientAssetsManager::Instance().ResetToastUISource("Lobby");
     DownloadManager::Instance()->DownloadGameHead(kTown, item->game_resource_url, item->game_json_md5);
     if (!Settle([&] { return observer_.ended; })) return Fail("no end of the delivery");
     Settle([] { return !DownloadManager::Instance()->HasDownloadTask(); }, 2.0);
@@ -218,38 +199,39 @@ class App {
     NV::GameLobby::GameInstaller::DeleteThirdGame(*ClientAssetsManager::Instance().GameCache, kTown);
   }
 
-  // The enter step, the town's run until "gohome", the return and the clean-up one frame later.
+  // The lobby screen's enter step, the town's run until it sends "gohome", the lobby screen that
+  // replaces it and the clean-up a frame later.
   bool Visit() {
     auto item = TownListDataSource::Instance().ItemForGameID(kTown);
-    if (!item) return Fail("the catalogue has no town");
-    ResLoader::Init(NV::GameLobby::AppRunningEnvironment::GetThirdGameResCachePath(kTown).value_or(""),
-                    NV::GameLobby::AppRunningEnvironment::GetThirdGameResBundlePath(kTown).value_or(""), true,
-                    item->game_resource_url, kTown,
-                    NV::GameLobby::PlatformUtils::Instance().CurRuntimePlatform());
-    int homes = 0;
-    auto home = NV::Game::Core::MsgHandler::Make([&homes](const std::string&) { ++homes; });
-    Msg::getInstance().AddMsgListener(MsgType::HOME, home);
-    bool reported = false, loaded = false;
-    NV::GameLobby::GameLoader::Instance().LoadGame(*ClientAssetsManager::Instance().GameCache, item,
-                                                   [&](bool ok) {
-                                                     reported = true;
-                                                     loaded = ok;
-                                                   });
-    if (!Settle([&] { return reported; }) || !loaded) return Fail("the town did not start");
-    for (int i = 0; i < 600 && homes == 0; ++i) Step();
-    if (homes == 0) return Fail("no \"gohome\" from the town");
-    for (int i = 0; i < 5; ++i) Step();
-    engine::Time::set_timeScale(1.0f);
-    engine::SceneManager::LoadScene(kLobbyScene);
-    Step();
-    ResLoader::Clear();
+    LobbyUI* before = engine::Engine::FindObjectOfType<LobbyUI>();
+    if (!item || before == nullptr) return Fail("no lobby screen with the town");
+    const engine::Ref<LobbyUI> left(before);
+    before->EnterGame(item);
+    if (!StepUntil(1200, [&] {
+          return left.get() == nullptr && engine::Engine::FindObjectOfType<LobbyUI>() != nullptr;
+        }))
+      return Fail("the town did not end in a new lobby screen");
+    // The clean-up of the next frame, then the new screen's entrance.
+    StepFor(2.0);
+    if (NV::Plugin::IL::ILGlobal::AssemblyStream() != nullptr || !NV::Game::Core::Res::abCache.empty())
+      return Fail("the town's runtime was not cleared");
     return true;
   }
 
  private:
-  bool Fail(const std::string& why) {
+  static bool Fail(const std::string& why) {
     std::fprintf(stderr, "visits: %s\n", why.c_str());
     return false;
+  }
+
+  static bool Installable(const std::string& baseUrl) {
+    auto item = TownListDataSource::Instance().ItemForGameID(kTown);
+    return item && item->game_resource_url.starts_with(baseUrl);
+  }
+
+  static bool Installed() {
+    auto item = TownListDataSource::Instance().ItemForGameID(kTown);
+    return item && !item->GameNeedUpdate() && item->GameIsComplete();
   }
 
   void Step() {
@@ -257,32 +239,37 @@ class App {
     engine::Engine::Get().Step(kFrameSeconds);
   }
 
-  // Quarter seconds of game time, after the host's transfers have settled, until `done` holds; false
-  // when it still does not after `wall_seconds` of the machine's time (unpacking runs on a worker).
+  template <typename Done>
+  bool StepUntil(int frames, Done done) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+
+  void StepFor(double seconds) {
+    for (double t = 0; t < seconds; t += kFrameSeconds) Step();
+  }
+
+  // Frames after the host's transfers have settled, until `done` holds; false when it still does not
+  // after `wall_seconds` of the machine's time (unpacking runs on a worker).
   bool Settle(const std::function<bool()>& done, double wall_seconds = 30.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_seconds);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       host_->WaitForDownloads(10.0);
-      host_->Flush();
-      engine::Engine::Get().Step(0.25);
+      Step();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
   }
 
-  // Start-up's catalogue: the packaged list, then the served list, which gives the towns the server's
-  // addresses.
-  bool LoadCatalogue() {
-    ClientAssetsManager& catalogue = ClientAssetsManager::Instance();
-    catalogue.LoadTownItemList();
-    bool refreshed = false;
-    catalogue.SetShouldUpdateDataSource(true);
-    catalogue.OnGameListUpdate = [&refreshed] { refreshed = true; };
-    catalogue.DownloadGameLobbyResIfNeeded();
-    const bool ok = Settle([&] { return refreshed; });
-    catalogue.OnGameListUpdate = nullptr;
-    return ok ? true : Fail("the served town list did not arrive");
+  // The port of an "http://127.0.0.1:<port>" address; 0 when it names none.
+  static int PortOf(std::string_view base_url) {
+    const std::size_t colon = base_url.rfind(':');
+    if (colon == std::string_view::npos) return 0;
+    return std::atoi(std::string(base_url.substr(colon + 1)).c_str());
   }
 
   std::shared_ptr<host::SimulatedHost> host_;
