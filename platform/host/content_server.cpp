@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/safe_path.h"
@@ -25,6 +26,8 @@ namespace {
 
 // Enough threads for the lobby's fifteen transfers at once and its server requests beside them.
 constexpr std::size_t kServerThreads = 24;
+// What a file is read and sent in at full speed.
+constexpr std::size_t kFilePiece = 64 * 1024;
 
 const char* ContentType(const fs::path& file) {
   const std::string ext = file.extension().string();
@@ -94,30 +97,44 @@ struct ContentServer::Impl {
     const bool api = file.has_value();
     if (!file && read) file = Existing(root, relative);
     if (!file) return answer(404, "not found", "text/plain");
+    if (!api) return SendFile(req, res, *file);
     std::optional<std::string> bytes = ReadWhole(*file);
     if (!bytes) return answer(500, "cannot read", "text/plain");
-    if (api) RebaseAddresses(*bytes);
-    if (api || options.max_bytes_per_second <= 0 || req.method == "HEAD")
-      return answer(200, std::move(*bytes), ContentType(*file));
-    SendSlowly(req, res, std::make_shared<std::string>(std::move(*bytes)), ContentType(*file));
+    RebaseAddresses(*bytes);
+    answer(200, std::move(*bytes), ContentType(*file));
   }
 
-  // The body in pieces, each after the time the rate gives the one before: the server's thread waits, as
-  // a slow line would make it. A connection that goes away ends the sending.
-  void SendSlowly(const httplib::Request& req, httplib::Response& res, std::shared_ptr<std::string> body,
-                  const char* type) {
+  // A file streamed from disk in pieces, never held whole: a server thread serving a large archive would
+  // otherwise keep its size in memory for the rest of the process. With a rate, each piece goes after
+  // the time the rate gives the one before: the server's thread waits, as a slow line would make it. A
+  // connection that goes away, or a file that shrinks while it is sent, ends the sending.
+  void SendFile(const httplib::Request& req, httplib::Response& res, const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+    if (ec || !*in) {
+      res.status = 500;
+      res.set_content("cannot read", "text/plain");
+      Record(req, 500);
+      return;
+    }
     const std::int64_t rate = options.max_bytes_per_second;
-    const std::size_t piece = static_cast<std::size_t>(std::clamp<std::int64_t>(rate / 20, 256, 16 * 1024));
-    const auto pause = std::chrono::duration<double>(static_cast<double>(piece) / static_cast<double>(rate));
+    const std::size_t piece =
+        rate > 0 ? static_cast<std::size_t>(std::clamp<std::int64_t>(rate / 20, 256, 16 * 1024)) : kFilePiece;
+    const auto pause = std::chrono::duration<double>(
+        rate > 0 ? static_cast<double>(piece) / static_cast<double>(rate) : 0.0);
     res.status = 200;
-    res.set_content_provider(
-        body->size(), type,
-        [body, piece, pause, this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          if (stopping.load()) return false;
-          if (offset > 0) std::this_thread::sleep_for(pause);
-          const std::size_t n = std::min(piece, length);
-          return sink.write(body->data() + offset, n);
-        });
+    res.set_content_provider(static_cast<std::size_t>(size), ContentType(file),
+                             [in, piece, pause, buffer = std::vector<char>(piece), this](
+                                 std::size_t offset, std::size_t length, httplib::DataSink& sink) mutable {
+                               if (stopping.load()) return false;
+                               if (offset > 0 && pause.count() > 0) std::this_thread::sleep_for(pause);
+                               const std::size_t n = std::min(piece, length);
+                               in->seekg(static_cast<std::streamoff>(offset));
+                               in->read(buffer.data(), static_cast<std::streamsize>(n));
+                               if (static_cast<std::size_t>(in->gcount()) != n) return false;
+                               return sink.write(buffer.data(), n);
+                             });
     Record(req, 200);
   }
 

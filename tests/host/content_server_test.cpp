@@ -123,6 +123,30 @@ TEST(ContentServerSlow, HoldsFilesToItsRateAndStopsAtOnce) {
   fs::remove_all(base, ec);
 }
 
+// Files are read from disk as they are sent, never held whole by the server: a file cut short while it is
+// being sent ends the answer short, so the client sees a failed transfer, never a complete one.
+TEST(ContentServerSlow, AFileCutShortWhileSentEndsTheAnswerShort) {
+  std::random_device rd;
+  const fs::path base =
+      fs::temp_directory_path() / ("content-cut-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  Write(base / "towns/t/zip/resfile.zip", std::string(256 * 1024, 'z'));
+  auto server = std::make_unique<host::ContentServer>(
+      host::ContentServerOptions{.folder = base, .max_bytes_per_second = 256 * 1024});
+  ASSERT_TRUE(server->Start());
+  httplib::Client client("127.0.0.1", server->port());
+  std::size_t received = 0;
+  const auto cut = client.Get("/towns/t/zip/resfile.zip", [&](const char*, std::size_t length) {
+    if (received == 0) fs::resize_file(base / "towns/t/zip/resfile.zip", 20 * 1024);
+    received += length;
+    return true;
+  });
+  EXPECT_FALSE(cut) << "a transfer cut short is not a whole answer";
+  EXPECT_LT(received, 256u * 1024);
+  server.reset();
+  std::error_code ec;
+  fs::remove_all(base, ec);
+}
+
 // API answers come from api/<path>.json for any method; a file outside api/ is never an API answer.
 TEST_F(ContentServerTest, AnswersApiPathsFromTheirFiles) {
   const std::string list = R"({"code":0,"msg":"ok","result":{"game_items":[]}})";
