@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -64,11 +65,12 @@ struct ContentServer::Impl {
   std::atomic<bool> stopping{false};
 
   mutable std::mutex seenMutex;
-  std::vector<ContentRequest> seen;
+  std::deque<ContentRequest> seen;
 
   void Record(const httplib::Request& req, int status) {
     std::lock_guard lock(seenMutex);
     seen.push_back({.method = req.method, .path = req.path, .status = status});
+    if (options.request_log_limit > 0 && seen.size() > options.request_log_limit) seen.pop_front();
   }
 
   // The file for `relative` under `base`, when it is a regular file that does not leave the folder.
@@ -281,7 +283,7 @@ std::string ContentServer::Url(std::string_view path) const {
 
 std::vector<ContentRequest> ContentServer::requests() const {
   std::lock_guard lock(impl_->seenMutex);
-  return impl_->seen;
+  return {impl_->seen.begin(), impl_->seen.end()};
 }
 
 int ContentServer::RequestCount(std::string_view path) const {
