@@ -9,9 +9,14 @@
 //     again from a tap.
 //
 // Prints, for each kind, "rss <kind> <n>: X MB" after visits 1, 10 and 30 and "growth <kind> 10-30: X KB";
-// the target is a growth under 1 MB. `--kind installed|reinstall` runs one kind alone (for a heap
+// the target is a growth under 1 MB. Beside them, "heap <kind> <n>: X MB" and "heap growth <kind> 10-30:
+// X KB": what is allocated and not freed. Resident memory also counts what the C library keeps of freed
+// blocks, and that moves by tens of megabytes between runs: the lobby decodes large textures on every
+// return, and once the library has raised its threshold for mapping large blocks apart, their freed
+// space stays with the heap. `--kind installed|reinstall` runs one kind alone (for a heap
 // profiler); `--visits N` changes the count. The kinds run one after the other in this process, so the
 // second starts where the first left off; each kind's growth is its own.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +81,12 @@ double ResidentBytes() {
   long pages = 0, resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// Bytes the process has allocated and not freed, over every malloc arena and the blocks mapped apart.
+double HeapInUseBytes() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
 }
 
 // A fresh folder for the app's persistent and temporary files, removed at the end.
@@ -280,22 +291,30 @@ class App {
 // `visits` visits of one kind; false when one of them failed.
 bool RunKind(App& app, std::string_view kind, int visits) {
   const bool reinstall = kind == "reinstall";
-  double at10 = 0, last = 0;
+  const std::string name(kind);
+  double rssAt10 = 0, heapAt10 = 0, rss = 0, heap = 0;
   for (int n = 1; n <= visits; ++n) {
     if (reinstall) app.Delete();
     if (!app.Deliver() || !app.Visit()) {
-      std::fprintf(stderr, "visits: %.*s visit %d failed\n", static_cast<int>(kind.size()), kind.data(), n);
+      std::fprintf(stderr, "visits: %s visit %d failed\n", name.c_str(), n);
       return false;
     }
-    last = ResidentBytes();
-    if (n == 10) at10 = last;
-    if (n == 1 || n == 10 || n == visits)
-      std::printf("rss %.*s %d: %.1f MB\n", static_cast<int>(kind.size()), kind.data(), n, last / 1048576.0);
+    rss = ResidentBytes();
+    heap = HeapInUseBytes();
+    if (n == 10) {
+      rssAt10 = rss;
+      heapAt10 = heap;
+    }
+    if (n == 1 || n == 10 || n == visits) {
+      std::printf("rss %s %d: %.1f MB\n", name.c_str(), n, rss / 1048576.0);
+      std::printf("heap %s %d: %.1f MB\n", name.c_str(), n, heap / 1048576.0);
+    }
   }
   if (visits >= 10) {
-    const double growthKb = (last - at10) / 1024.0;
-    std::printf("growth %.*s 10-%d: %.0f KB (target under %.0f KB: %s)\n", static_cast<int>(kind.size()),
-                kind.data(), visits, growthKb, kTargetKb, growthKb < kTargetKb ? "met" : "not met");
+    const double growthKb = (rss - rssAt10) / 1024.0;
+    std::printf("growth %s 10-%d: %.0f KB\n", name.c_str(), visits, growthKb);
+    std::printf("heap growth %s 10-%d: %.0f KB\n", name.c_str(), visits, (heap - heapAt10) / 1024.0);
+    std::printf("growth %s target under 1 MB: %s\n", name.c_str(), growthKb < kTargetKb ? "met" : "not met");
   }
   std::fflush(stdout);
   return true;
