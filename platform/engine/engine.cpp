@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/engine/detail/engine_impl.h"
 #include "platform/engine/detail/gui_state.h"
@@ -250,7 +251,19 @@ void Engine::Impl::RunDestroys() {
     for (auto& p : due)
       if (Object* o = p.object.get()) Object::DestroyImmediate(o);
   }
+  const bool freed = !graveyard.empty();
   graveyard.clear();
+  // Only when objects were freed or scenes unloaded since the last look: a scene that a live object still
+  // names is not looked at again every frame.
+  if (!graveyard_scenes.empty() && (freed || graveyard_scenes.size() != unloaded_scenes_checked))
+    FreeUnusedScenes();
+}
+
+void Engine::Impl::FreeUnusedScenes() {
+  std::unordered_set<const Scene*> named;
+  for (const auto& [id, object] : objects) named.insert(object->scene());
+  std::erase_if(graveyard_scenes, [&](const std::unique_ptr<Scene>& s) { return !named.contains(s.get()); });
+  unloaded_scenes_checked = graveyard_scenes.size();
 }
 
 void Engine::SendApplicationPause(bool paused) {

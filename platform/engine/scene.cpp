@@ -40,6 +40,7 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 }
 
 int SceneManager::sceneCount() { return static_cast<int>(EngineImpl().scenes.size()); }
+int SceneManager::unloadedSceneCount() { return static_cast<int>(EngineImpl().graveyard_scenes.size()); }
 Scene& SceneManager::persistentScene() { return *EngineImpl().persistent; }
 
 Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return EngineImpl().scene_loaded; }

@@ -61,6 +61,9 @@ class SceneManager {
   static Scene* GetSceneByName(const std::string& name);
   static int sceneCount();
   static Scene& persistentScene();
+  // Unloaded scenes still held because objects of theirs are not freed yet; they go in the destroy step
+  // of the frame after their unload.
+  static int unloadedSceneCount();
 
   // Loads `name` in the scene-activation step at the end of this frame. Single mode first destroys every
   // object of the loaded scenes except persistent ones. An unknown scene is logged as an error.

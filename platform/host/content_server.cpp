@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -26,6 +27,8 @@ namespace {
 
 // Enough threads for the lobby's fifteen transfers at once and its server requests beside them.
 constexpr std::size_t kServerThreads = 24;
+// What a file is read and sent in at full speed.
+constexpr std::size_t kFilePiece = 64 * 1024;
 
 const char* ContentType(const fs::path& file) {
   const std::string ext = file.extension().string();
@@ -37,9 +40,6 @@ const char* ContentType(const fs::path& file) {
   if (ext == ".html") return "text/html";
   return "application/octet-stream";
 }
-
-// The most a file answer holds in memory at once per request, when no rate asks for smaller pieces.
-constexpr std::size_t kFilePiece = 64 * 1024;
 
 std::optional<std::string> ReadWhole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -109,11 +109,12 @@ struct ContentServer::Impl {
   std::atomic<bool> stopping{false};
 
   mutable std::mutex seenMutex;
-  std::vector<ContentRequest> seen;
+  std::deque<ContentRequest> seen;
 
   void Record(const httplib::Request& req, int status) {
     std::lock_guard lock(seenMutex);
     seen.push_back({.method = req.method, .path = req.path, .status = status});
+    if (options.request_log_limit > 0 && seen.size() > options.request_log_limit) seen.pop_front();
   }
 
   // The file for `relative` under `base`, when it is a regular file that does not leave the folder.
@@ -335,7 +336,7 @@ std::string ContentServer::Url(std::string_view path) const {
 
 std::vector<ContentRequest> ContentServer::requests() const {
   std::lock_guard lock(impl_->seenMutex);
-  return impl_->seen;
+  return {impl_->seen.begin(), impl_->seen.end()};
 }
 
 int ContentServer::RequestCount(std::string_view path) const {

@@ -20,6 +20,7 @@
 //   if (server.Start()) host.SetServerBaseUrl(server.baseUrl());
 //
 // Threads: requests are served on the server's own threads; every member is thread-safe.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,9 @@ struct ContentServerOptions {
   // plain HTTP. `Start` fails with an error line when they cannot be loaded.
   std::filesystem::path tls_cert_file{};
   std::filesystem::path tls_key_file{};
+  // The request log keeps the latest this many requests, dropping the oldest, so that a long run does
+  // not grow it without end; 0 keeps every request.
+  std::size_t request_log_limit = 10000;
 };
 
 // One request as it arrived.
@@ -78,6 +82,7 @@ class ContentServer {
   std::string baseUrl() const;
   std::string Url(std::string_view path) const;
 
+  // The latest `request_log_limit` requests, in arrival order; the count is over those.
   std::vector<ContentRequest> requests() const;
   int RequestCount(std::string_view path) const;
 

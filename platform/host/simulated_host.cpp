@@ -47,7 +47,8 @@ std::string DownloadFileName(std::uint64_t number, const std::string& url) {
 
 }  // namespace
 
-SimulatedHost::SimulatedHost(SimulatedHostOptions options) : delivery_(options.delivery) {
+SimulatedHost::SimulatedHost(SimulatedHostOptions options)
+    : delivery_(options.delivery), call_log_limit_(options.call_log_limit) {
   threads_ = std::make_unique<detail::HostThreads>(options.host_threads, [this](const std::string& what) {
     failures_.fetch_add(1);
     engine::Debug::LogError("[SimulatedHost] host thread work failed: " + what);
@@ -277,7 +278,7 @@ Reply SimulatedHost::ServeDownload(const HostCall& call) {
 
 std::vector<CallRecord> SimulatedHost::calls() const {
   std::lock_guard lock(mutex_);
-  return calls_;
+  return {calls_.begin(), calls_.end()};
 }
 
 std::vector<CallRecord> SimulatedHost::CallsTo(std::string_view message) const {
@@ -351,6 +352,7 @@ void SimulatedHost::Record(const HostCall& call, const std::string& reply, bool 
   };
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(record));
+  if (call_log_limit_ > 0 && calls_.size() > call_log_limit_) calls_.pop_front();
 }
 
 }  // namespace host

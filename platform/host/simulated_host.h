@@ -21,7 +21,9 @@
 // Threads: `on_message`, `application_report_log` and `register_listener` are the lobby's calls (main
 // thread). Everything else may be called from any thread unless its comment says otherwise.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +69,9 @@ struct SimulatedHostOptions {
   double server_timeout_seconds = 30.0;
   // A download that receives nothing for this long fails.
   double download_stall_seconds = 60.0;
+  // The call log keeps the latest this many calls, dropping the oldest, so that a long run does not
+  // grow it without end; 0 keeps every call.
+  std::size_t call_log_limit = 10000;
 };
 
 // One entry of the call log.
@@ -159,7 +164,7 @@ class SimulatedHost final : public NativeCommunicatorForAndroid {
   // until the lobby moves them.
   static constexpr std::string_view kDownloadFolder = "SimulatedHostDownloads";
 
-  // The call log, in call order.
+  // The call log, in call order: the latest `call_log_limit` calls. Counts are over those.
   std::vector<CallRecord> calls() const;
   std::vector<CallRecord> CallsTo(std::string_view message) const;
   int CallCount(std::string_view message) const;
@@ -187,7 +192,8 @@ class SimulatedHost final : public NativeCommunicatorForAndroid {
   mutable std::mutex mutex_;
   std::map<std::string, Responder, std::less<>> responders_;
   std::shared_ptr<NativeCommunicatorForAndroidListener> listener_;
-  std::vector<CallRecord> calls_;
+  std::size_t call_log_limit_;
+  std::deque<CallRecord> calls_;
   std::vector<std::string> report_lines_;
   bool hold_block_replies_ = false;
   std::vector<std::pair<std::string, std::string>> held_block_replies_;

@@ -224,6 +224,38 @@ TEST_F(ObjectTest, AdditiveLoadAndUnload) {
   EXPECT_EQ(engine::SceneManager::sceneCount(), 1);
 }
 
+// Scenes left behind by loads are freed once their objects are: a run of many town visits holds no more
+// scenes than the ones loaded, and objects kept across loads keep working.
+TEST_F(ObjectTest, UnloadedScenesAreFreedOnceTheirObjectsAre) {
+  engine::SceneManager::AddSceneSource([](const std::string&) -> std::optional<engine::SceneBuilder> {
+    return [](const std::string& name) {
+      GameObject::Create(name + "Root")->AddComponent<Tagged>();
+      return true;
+    };
+  });
+  GameObject* kept = GameObject::Create("Kept");
+  engine::Object::DontDestroyOnLoad(kept);
+  for (int visit = 0; visit < 5; ++visit) {
+    for (const char* name : {"Town", "GameLobby"}) {
+      engine::SceneManager::LoadScene(name);
+      Step();
+      EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), name);
+    }
+  }
+  engine::SceneManager::LoadScene("Extra", engine::LoadSceneMode::Additive);
+  Step();
+  ASSERT_TRUE(engine::SceneManager::UnloadSceneAsync("Extra"));
+  Step();
+  EXPECT_EQ(engine::SceneManager::unloadedSceneCount(), 0);
+  EXPECT_EQ(engine::SceneManager::sceneCount(), 1);
+  ASSERT_EQ(GameObject::Find("Kept"), kept);
+  EXPECT_EQ(kept->scene(), &engine::SceneManager::persistentScene());
+  GameObject* lobby = GameObject::Find("GameLobbyRoot");
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(lobby->scene(), &engine::SceneManager::GetActiveScene());
+  EXPECT_NE(lobby->GetComponent<Tagged>(), nullptr);
+}
+
 TEST_F(ObjectTest, FrameTimeFromTheClock) {
   Step(5.0);  // first frame: no delta, however long start-up took
   EXPECT_EQ(engine::Time::frameCount(), 1);

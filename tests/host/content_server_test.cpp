@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/common/log_capture.h"
 
@@ -129,6 +130,28 @@ TEST_F(ContentServerTest, ServesRangesAcrossThePiecesOfAFile) {
   EXPECT_EQ(empty->status, 200);
   EXPECT_TRUE(empty->body.empty());
   EXPECT_EQ(empty->get_header_value("Content-Length"), "0");
+}
+
+// The request log keeps the latest requests up to its limit, in order, so that a long run does not grow
+// it without end.
+TEST(ContentServerAlone, TheRequestLogKeepsTheLatestRequestsUpToItsLimit) {
+  std::random_device rd;
+  const fs::path base =
+      fs::temp_directory_path() / ("content-log-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  Write(base / "a.json", "{}");
+  host::ContentServer server({.folder = base, .request_log_limit = 2});
+  ASSERT_TRUE(server.Start());
+  httplib::Client client("127.0.0.1", server.port());
+  for (const char* path : {"/a.json", "/b.json", "/a.json"}) ASSERT_TRUE(client.Get(path)) << path;
+  const std::vector<host::ContentRequest> requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/b.json");
+  EXPECT_EQ(requests[0].status, 404);
+  EXPECT_EQ(requests[1].path, "/a.json");
+  EXPECT_EQ(server.RequestCount("/a.json"), 1);
+  server.Stop();
+  std::error_code ec;
+  fs::remove_all(base, ec);
 }
 
 // A slow network: a file arrives whole at no more than its rate (96 KiB at 48 KiB a second cannot take

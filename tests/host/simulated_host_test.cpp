@@ -112,6 +112,28 @@ TEST_F(SimulatedHostTest, LogsEveryCallWithItsThread) {
   EXPECT_TRUE(host().calls().empty());
 }
 
+// A long run does not grow the log without end: it keeps the latest calls, in order, and the counts are
+// over those; a limit of 0 keeps every call.
+TEST(SimulatedHostAlone, TheCallLogKeepsTheLatestCallsUpToItsLimit) {
+  SimulatedHost bounded({.delivery = DeliveryThread::kCaller, .call_log_limit = 3});
+  for (int i = 0; i < 5; ++i) bounded.on_message(i % 2 == 0 ? "even" : "odd", std::to_string(i), "");
+  const std::vector<CallRecord> calls = bounded.calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].paramStr, "2");
+  EXPECT_EQ(calls[2].paramStr, "4");
+  EXPECT_EQ(bounded.CallCount("even"), 2);
+  EXPECT_EQ(bounded.CallsTo("odd").size(), 1u);
+
+  SimulatedHost unbounded({.delivery = DeliveryThread::kCaller, .call_log_limit = 0});
+  for (int i = 0; i < 20000; ++i) unbounded.on_message("log_action", "[]", "");
+  EXPECT_EQ(unbounded.CallCount("log_action"), 20000);
+
+  // The program's host, made with the defaults, is bounded too.
+  SimulatedHost program({.delivery = DeliveryThread::kCaller});
+  for (int i = 0; i < 10005; ++i) program.on_message("log_action", "[]", "");
+  EXPECT_EQ(program.CallCount("log_action"), 10000);
+}
+
 // The caller gets the key; the log and the engine log never see it or what it was derived from.
 TEST_F(SimulatedHostTest, KeyMessagesPassThroughButAreMaskedInTheLog) {
   Make(DeliveryThread::kCaller);

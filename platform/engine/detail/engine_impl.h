@@ -54,7 +54,10 @@ struct Engine::Impl {
 
   // Scenes.
   std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes, in load order
-  std::vector<std::unique_ptr<Scene>> graveyard_scenes;  // unloaded; objects may still point at them
+  // Unloaded scenes, kept while objects not yet freed still name them; freed in the destroy step once
+  // no live object does.
+  std::vector<std::unique_ptr<Scene>> graveyard_scenes;
+  std::size_t unloaded_scenes_checked = 0;  // how many the last look left
   Scene* active_scene = nullptr;
   Scene* build_target = nullptr;  // scene receiving new objects while a scene builds
   std::unique_ptr<Scene> persistent;
@@ -107,6 +110,7 @@ struct Engine::Impl {
   bool RoutineReady(const detail::RoutineState& s) const;
   void StopRoutinesOf(const MonoBehaviour* owner);
   void RunDestroys();
+  void FreeUnusedScenes();
   void RunSceneActivation();
   void ActivateScene(PendingLoad& load);
   void DestroySceneObjects(Scene& scene);
