@@ -23,7 +23,7 @@ class Material final : public Object {
   static constexpr const char* kMainTex = "_MainTex";
 
   const std::string& shaderName() const { return shader_; }
-  Color color = Color(1, 1, 1, 1);
+  Color color{1, 1, 1, 1};
 
   // The texture of `property`; null when none is set.
   std::shared_ptr<Texture2D> GetTexture(std::string_view property) const;

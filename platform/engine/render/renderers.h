@@ -27,7 +27,7 @@ class SpriteRenderer final : public Renderer {
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void set_sprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
-  Color color = Color(1, 1, 1, 1);
+  Color color{1, 1, 1, 1};
 
  private:
   std::shared_ptr<Sprite> sprite_;
