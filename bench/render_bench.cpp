@@ -97,7 +97,8 @@ std::shared_ptr<host::SimulatedHost> StartWelcome(const fs::path& scratch) {
 // On from the welcome screen to the lobby screen, settled.
 bool OpenLobby(host::SimulatedHost& host) {
   NV::GameLobby::ClientAssetsManager::Instance().LoadTownItemList();
-  if (!NV::GameLobby::GameLobby::Instance().SwitchToLobby(NV::GameLobby::GameLobby::kFromLaunch)) return false;
+  if (!NV::GameLobby::GameLobby::Instance().SwitchToLobby(NV::GameLobby::GameLobby::kFromLaunch))
+    return false;
   if (!StepUntil(host, 600, LobbyListStarted)) return false;
   StepUntil(host, 120, [] { return false; });
   return true;

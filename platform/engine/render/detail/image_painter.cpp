@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
@@ -140,27 +141,57 @@ PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image
   const float tile_w = sr.width / ppu;
   const float tile_h = sr.height / ppu;
 
+  // Every quantity but a radial fill's test depends on the column alone or on the row alone: work each
+  // out once per column and once per row, so the pixel loop only reads the texels.
+  const Image::FillMethod method = image.fillMethod();
+  const bool fill_by_column = filled && method == Image::FillMethod::Horizontal;
+  const bool fill_by_row = filled && method == Image::FillMethod::Vertical;
+  const bool fill_by_pixel = filled && !fill_by_column && !fill_by_row;
+  struct Line {
+    TextureSampler::Axis axis;
+    float f = 0;          // the fraction across the rectangle
+    bool shown = true;    // inside a linear fill
+    bool centre = false;  // in the middle band of a sliced image
+  };
+  auto line = [&](float f, bool by_fill, bool across_x) {
+    Line l;
+    l.f = f;
+    if (by_fill) l.shown = across_x ? InsideFill(image, f, 0.0f) : InsideFill(image, 0.0f, f);
+    if (!sampler) return l;
+    const float side = across_x ? local.width : local.height;
+    const float sprite_side = across_x ? sr.width : sr.height;
+    float s = f * sprite_side;
+    if (sliced) {
+      s = (across_x ? across : up).Map(f * side, l.centre);
+    } else if (tiled && tile_w > 0 && tile_h > 0) {
+      const float tile = across_x ? tile_w : tile_h;
+      s = std::fmod(f * side, tile) / tile * sprite_side;
+    }
+    l.axis = across_x ? sampler->Column(sr.x + s) : sampler->Row(sr.y + s);
+    return l;
+  };
+  std::vector<Line> columns;
+  columns.reserve(static_cast<std::size_t>(box.x1 - box.x0));
+  for (int x = box.x0; x < box.x1; ++x) columns.push_back(line(quad.FractionX(x), fill_by_column, true));
+  const bool skip_centre = sliced && !image.fillCenter();
+
   for (int y = box.y0; y < box.y1; ++y) {
-    const float fy = quad.FractionY(y);
+    const Line row = line(quad.FractionY(y), fill_by_row, false);
+    if (!row.shown) continue;
+    if (!sampler && !filled) {
+      raster.BlendRow(y, box.x0, box.x1, color);
+      continue;
+    }
     for (int x = box.x0; x < box.x1; ++x) {
-      const float fx = quad.FractionX(x);
-      if (filled && !InsideFill(image, fx, fy)) continue;
+      const Line& column = columns[static_cast<std::size_t>(x - box.x0)];
+      if (!column.shown) continue;
+      if (fill_by_pixel && !InsideFill(image, column.f, row.f)) continue;
       if (!sampler) {
         raster.Blend(x, y, color);
         continue;
       }
-      float sx = fx * sr.width;
-      float sy = fy * sr.height;
-      if (sliced) {
-        bool centre_x = false, centre_y = false;
-        sx = across.Map(fx * local.width, centre_x);
-        sy = up.Map(fy * local.height, centre_y);
-        if (centre_x && centre_y && !image.fillCenter()) continue;
-      } else if (tiled && tile_w > 0 && tile_h > 0) {
-        sx = std::fmod(fx * local.width, tile_w) / tile_w * sr.width;
-        sy = std::fmod(fy * local.height, tile_h) / tile_h * sr.height;
-      }
-      raster.Blend(x, y, sampler->Sample(sr.x + sx, sr.y + sy) * color);
+      if (skip_centre && column.centre && row.centre) continue;
+      raster.Blend(x, y, sampler->SampleAt(column.axis, row.axis) * color);
     }
   }
   return {};
@@ -183,12 +214,14 @@ PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage&
   const Rect uv = image.uvRect();
   const float w = static_cast<float>(texture->width());
   const float h = static_cast<float>(texture->height());
+  std::vector<TextureSampler::Axis> columns;
+  columns.reserve(static_cast<std::size_t>(box.x1 - box.x0));
+  for (int x = box.x0; x < box.x1; ++x)
+    columns.push_back(sampler.Column((uv.x + quad.FractionX(x) * uv.width) * w));
   for (int y = box.y0; y < box.y1; ++y) {
-    const float v = uv.y + quad.FractionY(y) * uv.height;
-    for (int x = box.x0; x < box.x1; ++x) {
-      const float u = uv.x + quad.FractionX(x) * uv.width;
-      raster.Blend(x, y, sampler.Sample(u * w, v * h) * color);
-    }
+    const TextureSampler::Axis row = sampler.Row((uv.y + quad.FractionY(y) * uv.height) * h);
+    for (int x = box.x0; x < box.x1; ++x)
+      raster.Blend(x, y, sampler.SampleAt(columns[static_cast<std::size_t>(x - box.x0)], row) * color);
   }
   return {};
 }
@@ -197,8 +230,7 @@ void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, con
   const RectTransform* rt = graphic.rectTransform();
   if (!rt) return;
   const PixelBox box = ToScreen(*rt, rt->rect(), cam).pixels().Intersect(clip);
-  for (int y = box.y0; y < box.y1; ++y)
-    for (int x = box.x0; x < box.x1; ++x) raster.Blend(x, y, color);
+  for (int y = box.y0; y < box.y1; ++y) raster.BlendRow(y, box.x0, box.x1, color);
 }
 
 }  // namespace engine::detail

@@ -1,6 +1,7 @@
 #pragma once
 // The frame being drawn: the screen's RGBA8 pixels, bottom row first (as textures keep them), and the
 // source-over blend every painter writes through. Internal to platform/engine/render.
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,32 @@ struct PixelBox {
   static PixelBox Covering(float x_min, float y_min, float x_max, float y_max);
 };
 
+// Channels clamped to [0, 1], then to the nearest byte.
+inline float Clamp01(float v) {
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+inline std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f);
+}
+
+// `color` source over `dst`, weighted by its alpha.
+inline void BlendOnto(Color32& dst, Color color) {
+  const float sa = Clamp01(color.a);
+  if (sa <= 0.0f) return;
+  if (sa >= 1.0f) {
+    dst = {ToByte(color.r), ToByte(color.g), ToByte(color.b), 255};
+    return;
+  }
+  const float da = static_cast<float>(dst.a) / 255.0f;
+  const float keep = da * (1.0f - sa);
+  const float out_a = sa + keep;
+  auto mix = [&](float s, std::uint8_t d) {
+    return (Clamp01(s) * sa + (static_cast<float>(d) / 255.0f) * keep) / out_a;
+  };
+  dst = {ToByte(mix(color.r, dst.r)), ToByte(mix(color.g, dst.g)), ToByte(mix(color.b, dst.b)),
+         ToByte(out_a)};
+}
+
 class Raster {
  public:
   // `width` x `height` pixels (each at least 1) of `fill`.
@@ -34,7 +61,11 @@ class Raster {
 
   // Draws `color` over the pixel, weighted by its alpha (source over); channels are clamped to [0, 1]
   // first. The caller keeps (x, y) inside `bounds()`.
-  void Blend(int x, int y, Color color);
+  void Blend(int x, int y, Color color) {
+    BlendOnto(pixels_[static_cast<std::size_t>(y) * width_ + x], color);
+  }
+  // `color` over the pixels [x0, x1) of row `y`, as `Blend` on each; the caller keeps them in bounds.
+  void BlendRow(int y, int x0, int x1, Color color);
   Color32 At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   std::span<const Color32> pixels() const { return pixels_; }
 

@@ -3,6 +3,7 @@
 // within a region (a sprite's rectangle, clamped so that neighbours in an atlas never bleed in) or over
 // the whole texture by its wrap mode (raw images, whose uv rectangle may repeat the texture). Internal
 // to platform/engine/render.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -11,6 +12,13 @@
 #include "platform/engine/media/texture2d.h"
 
 namespace engine::detail {
+
+// Each byte / 255: a texel's channel as a colour channel.
+inline constexpr std::array<float, 256> kByteUnit = [] {
+  std::array<float, 256> table{};
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(i) / 255.0f;
+  return table;
+}();
 
 class TextureSampler {
  public:
@@ -22,10 +30,33 @@ class TextureSampler {
   // False when the texture keeps no pixels (made non-readable): there is nothing to draw.
   bool readable() const { return !pixels_.empty(); }
   // The colour at (x, y) in texel units of the texture (texel i spans [i, i + 1)). Needs `readable()`.
-  Color Sample(float x, float y) const;
+  Color Sample(float x, float y) const { return SampleAt(Column(x), Row(y)); }
+
+  // Where a sample falls along one axis: the two texels it reads, already addressed, and the weight
+  // of the second (0 and one texel for nearest). A painter works these out once per column and once
+  // per row of an axis-aligned rectangle instead of once per pixel; the colour is the one `Sample`
+  // gives at the same coordinates.
+  struct Axis {
+    int i0 = 0;
+    int i1 = 0;
+    float t = 0.0f;
+  };
+  Axis Column(float x) const { return Along(x, x0_, x1_); }
+  Axis Row(float y) const { return Along(y, y0_, y1_); }
+  Color SampleAt(const Axis& column, const Axis& row) const {
+    if (!bilinear_) return Texel(column.i0, row.i0);
+    const Color bottom = Color::LerpUnclamped(Texel(column.i0, row.i0), Texel(column.i1, row.i0), column.t);
+    const Color top = Color::LerpUnclamped(Texel(column.i0, row.i1), Texel(column.i1, row.i1), column.t);
+    return Color::LerpUnclamped(bottom, top, row.t);
+  }
 
  private:
-  Color Texel(int x, int y) const;
+  // The texel at addressed coordinates.
+  Color Texel(int x, int y) const {
+    const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return Color{kByteUnit[p[0]], kByteUnit[p[1]], kByteUnit[p[2]], kByteUnit[p[3]]};
+  }
+  Axis Along(float v, int lo, int hi) const;
   int Address(int i, int lo, int hi) const;
 
   std::span<const std::uint8_t> pixels_;
