@@ -1,8 +1,11 @@
 #include "platform/engine/render/ui_renderer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/application.h"
@@ -11,6 +14,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/band_workers.h"
 #include "platform/engine/render/detail/font_library.h"
 #include "platform/engine/render/detail/image_painter.h"
 #include "platform/engine/render/detail/mesh_painter.h"
@@ -60,8 +64,20 @@ const UIGradient* GradientOf(const Graphic& graphic) {
 
 }  // namespace
 
+namespace {
+
+// The painting threads of a renderer, the calling one among them: a few, leaving the machine's other
+// cores to the rest of the app.
+int PaintingThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+}
+
+}  // namespace
+
 UiRenderer::UiRenderer(UiRendererSettings settings)
-    : fonts_(std::make_unique<detail::FontLibrary>(detail::FontFiles{
+    : workers_(std::make_unique<detail::BandWorkers>(PaintingThreads())),
+      fonts_(std::make_unique<detail::FontLibrary>(detail::FontFiles{
           .regular = std::move(settings.font_path),
           .bold = std::move(settings.bold_font_path),
           .italic = std::move(settings.italic_font_path),
@@ -73,6 +89,7 @@ UiRenderer::~UiRenderer() = default;
 std::shared_ptr<Texture2D> UiRenderer::Render() {
   Canvas::ForceUpdateCanvases();
   detail::Raster raster(Screen::width(), Screen::height(), ClearColor());
+  raster.set_workers(workers_.get());
   const detail::PixelBox screen = raster.bounds();
 
   for (const detail::DrawnGraphic& entry : detail::BuildDrawOrder()) {
@@ -97,25 +114,34 @@ std::shared_ptr<Texture2D> UiRenderer::Render() {
       (*reader)(graphic, mesh_);
     }
     // `scale` multiplies the graphic's colour: 1, or the gradient's colour of the rows painted.
-    auto paint = [&](const detail::PixelBox& box, Color scale) {
-      if (reader) {
-        detail::PaintMesh(raster, box, *graphic.rectTransform(), cam, mesh_, scale);
-      } else if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
-        outcome = detail::PaintImage(raster, box, *image, cam, color * scale);
+    // `rows`, when not empty, scales the colour of each row of the clip (a gradient's).
+    auto paint = [&](std::span<const Color> rows) {
+      if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+        outcome = detail::PaintImage(raster, clip, *image, cam, color, rows);
       } else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
-        outcome = detail::PaintRawImage(raster, box, *raw, cam, color * scale);
+        outcome = detail::PaintRawImage(raster, clip, *raw, cam, color, rows);
       } else {
-        detail::PaintQuad(raster, box, graphic, cam, color * scale);
+        detail::PaintQuad(raster, clip, graphic, cam, color, rows);
       }
     };
     if (const UIGradient* gradient = GradientOf(graphic)) {
-      // One row at a time, each in the gradient's colour at that height of the rectangle.
+      // Each row in the gradient's colour at that height of the rectangle.
       const detail::ScreenQuad quad =
           detail::ToScreen(*graphic.rectTransform(), graphic.rectTransform()->rect(), cam);
+      row_scale_.clear();
       for (int y = clip.y0; y < clip.y1; ++y)
-        paint(detail::PixelBox{clip.x0, y, clip.x1, y + 1}, gradient->ColorAtHeight(quad.FractionY(y)));
+        row_scale_.push_back(gradient->ColorAtHeight(quad.FractionY(y)));
+      if (reader) {
+        for (int y = clip.y0; y < clip.y1; ++y)
+          detail::PaintMesh(raster, detail::PixelBox{clip.x0, y, clip.x1, y + 1}, *graphic.rectTransform(),
+                            cam, mesh_, row_scale_[static_cast<std::size_t>(y - clip.y0)]);
+      } else {
+        paint(row_scale_);
+      }
+    } else if (reader) {
+      detail::PaintMesh(raster, clip, *graphic.rectTransform(), cam, mesh_, Color::white());
     } else {
-      paint(clip, Color::white());
+      paint({});
     }
 
     if (outcome.unreadable && warned_textures_.insert(outcome.unreadable->GetInstanceID()).second)

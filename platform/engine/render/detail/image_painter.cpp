@@ -1,6 +1,7 @@
 #include "platform/engine/render/detail/image_painter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/band_workers.h"
 #include "platform/engine/render/detail/screen_geometry.h"
 #include "platform/engine/render/detail/texture_sampler.h"
 #include "platform/engine/ui/graphic.h"
@@ -90,6 +92,15 @@ struct SliceAxis {
   }
 };
 
+std::int64_t Area(const PixelBox& box) {
+  return static_cast<std::int64_t>(box.x1 - box.x0) * (box.y1 - box.y0);
+}
+
+// The colour of row `y`: `color`, times the row's scale when there are scales for the rows of `clip`.
+Color RowTint(Color color, std::span<const Color> row_scale, const PixelBox& clip, int y) {
+  return row_scale.empty() ? color : color * row_scale[static_cast<std::size_t>(y - clip.y0)];
+}
+
 }  // namespace
 
 bool InsideFill(const Image& image, float fx, float fy) {
@@ -114,7 +125,7 @@ bool InsideFill(const Image& image, float fx, float fy) {
 }
 
 PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image, const Camera* cam,
-                        Color color) {
+                        Color color, std::span<const Color> row_scale) {
   const RectTransform* rt = image.rectTransform();
   if (!rt) return {};
   const Rect local = image.drawingRect();
@@ -175,30 +186,33 @@ PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image
   for (int x = box.x0; x < box.x1; ++x) columns.push_back(line(quad.FractionX(x), fill_by_column, true));
   const bool skip_centre = sliced && !image.fillCenter();
 
-  for (int y = box.y0; y < box.y1; ++y) {
-    const Line row = line(quad.FractionY(y), fill_by_row, false);
-    if (!row.shown) continue;
-    if (!sampler && !filled) {
-      raster.BlendRow(y, box.x0, box.x1, color);
-      continue;
-    }
-    for (int x = box.x0; x < box.x1; ++x) {
-      const Line& column = columns[static_cast<std::size_t>(x - box.x0)];
-      if (!column.shown) continue;
-      if (fill_by_pixel && !InsideFill(image, column.f, row.f)) continue;
-      if (!sampler) {
-        raster.Blend(x, y, color);
+  PaintBands(raster.workers(), box.y0, box.y1, Area(box), [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) {
+      const Line row = line(quad.FractionY(y), fill_by_row, false);
+      if (!row.shown) continue;
+      const Color tint = RowTint(color, row_scale, clip, y);
+      if (!sampler && !filled) {
+        raster.BlendRow(y, box.x0, box.x1, tint);
         continue;
       }
-      if (skip_centre && column.centre && row.centre) continue;
-      raster.Blend(x, y, sampler->SampleAt(column.axis, row.axis) * color);
+      for (int x = box.x0; x < box.x1; ++x) {
+        const Line& column = columns[static_cast<std::size_t>(x - box.x0)];
+        if (!column.shown) continue;
+        if (fill_by_pixel && !InsideFill(image, column.f, row.f)) continue;
+        if (!sampler) {
+          raster.Blend(x, y, tint);
+          continue;
+        }
+        if (skip_centre && column.centre && row.centre) continue;
+        raster.Blend(x, y, sampler->SampleAt(column.axis, row.axis) * tint);
+      }
     }
-  }
+  });
   return {};
 }
 
 PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage& image, const Camera* cam,
-                           Color color) {
+                           Color color, std::span<const Color> row_scale) {
   const RectTransform* rt = image.rectTransform();
   if (!rt) return {};
   const ScreenQuad quad = ToScreen(*rt, rt->rect(), cam);
@@ -206,7 +220,7 @@ PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage&
   if (box.empty()) return {};
   const std::shared_ptr<Texture2D>& texture = image.texture();
   if (!texture) {
-    PaintQuad(raster, clip, image, cam, color);
+    PaintQuad(raster, clip, image, cam, color, row_scale);
     return {};
   }
   const TextureSampler sampler(*texture);
@@ -218,19 +232,25 @@ PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage&
   columns.reserve(static_cast<std::size_t>(box.x1 - box.x0));
   for (int x = box.x0; x < box.x1; ++x)
     columns.push_back(sampler.Column((uv.x + quad.FractionX(x) * uv.width) * w));
-  for (int y = box.y0; y < box.y1; ++y) {
-    const TextureSampler::Axis row = sampler.Row((uv.y + quad.FractionY(y) * uv.height) * h);
-    for (int x = box.x0; x < box.x1; ++x)
-      raster.Blend(x, y, sampler.SampleAt(columns[static_cast<std::size_t>(x - box.x0)], row) * color);
-  }
+  PaintBands(raster.workers(), box.y0, box.y1, Area(box), [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) {
+      const TextureSampler::Axis row = sampler.Row((uv.y + quad.FractionY(y) * uv.height) * h);
+      const Color tint = RowTint(color, row_scale, clip, y);
+      for (int x = box.x0; x < box.x1; ++x)
+        raster.Blend(x, y, sampler.SampleAt(columns[static_cast<std::size_t>(x - box.x0)], row) * tint);
+    }
+  });
   return {};
 }
 
-void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color) {
+void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color,
+               std::span<const Color> row_scale) {
   const RectTransform* rt = graphic.rectTransform();
   if (!rt) return;
   const PixelBox box = ToScreen(*rt, rt->rect(), cam).pixels().Intersect(clip);
-  for (int y = box.y0; y < box.y1; ++y) raster.BlendRow(y, box.x0, box.x1, color);
+  PaintBands(raster.workers(), box.y0, box.y1, Area(box), [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) raster.BlendRow(y, box.x0, box.x1, RowTint(color, row_scale, clip, y));
+  });
 }
 
 }  // namespace engine::detail

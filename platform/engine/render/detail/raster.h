@@ -9,6 +9,8 @@
 
 namespace engine::detail {
 
+class BandWorkers;
+
 // The pixels [x0, x1) x [y0, y1) of the screen; empty when either side is not positive.
 struct PixelBox {
   int x0 = 0;
@@ -69,10 +71,16 @@ class Raster {
   Color32 At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   std::span<const Color32> pixels() const { return pixels_; }
 
+  // The threads large paint calls may split their rows over (band_workers.h); null (the default)
+  // paints on the calling thread. Not owned.
+  BandWorkers* workers() const { return workers_; }
+  void set_workers(BandWorkers* workers) { workers_ = workers; }
+
  private:
   int width_;
   int height_;
   std::vector<Color32> pixels_;
+  BandWorkers* workers_ = nullptr;
 };
 
 }  // namespace engine::detail
