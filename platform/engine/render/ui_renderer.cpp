@@ -1,6 +1,7 @@
 #include "platform/engine/render/ui_renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -18,6 +19,7 @@
 #include "platform/engine/render/detail/font_library.h"
 #include "platform/engine/render/detail/image_painter.h"
 #include "platform/engine/render/detail/mesh_painter.h"
+#include "platform/engine/render/detail/occlusion.h"
 #include "platform/engine/render/detail/raster.h"
 #include "platform/engine/render/detail/screen_geometry.h"
 #include "platform/engine/render/detail/text_layout.h"
@@ -56,6 +58,13 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
   return true;
 }
 
+// A graphic of the frame with its camera and the pixels it may cover.
+struct Planned {
+  const Graphic* graphic = nullptr;
+  const Camera* cam = nullptr;
+  detail::PixelBox clip;
+};
+
 // The enabled gradient effect on the graphic's object, or null.
 const UIGradient* GradientOf(const Graphic& graphic) {
   const UIGradient* gradient = graphic.gameObject()->GetComponent<UIGradient>();
@@ -77,6 +86,7 @@ int PaintingThreads() {
 
 UiRenderer::UiRenderer(UiRendererSettings settings)
     : workers_(std::make_unique<detail::BandWorkers>(PaintingThreads())),
+      opacity_(std::make_unique<detail::OpacityCache>()),
       fonts_(std::make_unique<detail::FontLibrary>(detail::FontFiles{
           .regular = std::move(settings.font_path),
           .bold = std::move(settings.bold_font_path),
@@ -92,11 +102,33 @@ std::shared_ptr<Texture2D> UiRenderer::Render() {
   raster.set_workers(workers_.get());
   const detail::PixelBox screen = raster.bounds();
 
+  // First where each graphic may paint and what it paints over opaquely, then the graphics back to front,
+  // each leaving out the edges of its clip that later ones cover whole.
+  std::vector<Planned> planned;
+  std::vector<detail::PixelBox> covers;
   for (const detail::DrawnGraphic& entry : detail::BuildDrawOrder()) {
     const Graphic& graphic = *entry.graphic;
     if (!graphic.rectTransform() || detail::IsHiddenMaskGraphic(graphic)) continue;
     const Camera* cam = entry.canvas->eventCamera();
     const detail::PixelBox clip = detail::ClipFor(graphic, cam, screen);
+    if (clip.empty()) continue;
+    planned.push_back({&graphic, cam, clip});
+    covers.push_back(detail::OpaqueCover(graphic, cam, clip, *opacity_));
+  }
+  opacity_->EndFrame();
+  // The covering boxes of the graphics after each one, the frontmost first.
+  std::vector<detail::PixelBox> later;
+  std::vector<std::size_t> later_from(planned.size());
+  for (std::size_t i = planned.size(); i-- > 0;) {
+    later_from[i] = later.size();
+    if (!covers[i].empty()) later.push_back(covers[i]);
+  }
+
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    const Graphic& graphic = *planned[i].graphic;
+    const Camera* cam = planned[i].cam;
+    const detail::PixelBox clip =
+        detail::Uncovered(planned[i].clip, std::span<const detail::PixelBox>(later).first(later_from[i]));
     if (clip.empty()) continue;
 
     detail::PaintOutcome outcome;

@@ -43,6 +43,7 @@ class Texture2D;
 namespace detail {
 class BandWorkers;
 class FontLibrary;
+class OpacityCache;
 class Raster;
 }  // namespace detail
 
@@ -74,6 +75,8 @@ class UiRenderer {
  private:
   // The threads large paint calls split their rows over; the picture is the same as on one thread.
   std::unique_ptr<detail::BandWorkers> workers_;
+  // Which sprites are opaque, so that what they hide is not painted.
+  std::unique_ptr<detail::OpacityCache> opacity_;
   std::unique_ptr<detail::FontLibrary> fonts_;
   // Non-readable textures already warned about, by instance id: one line each, not one per frame.
   std::unordered_set<int> warned_textures_;

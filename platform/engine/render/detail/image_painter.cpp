@@ -204,6 +204,7 @@ PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image
           continue;
         }
         if (skip_centre && column.centre && row.centre) continue;
+        if (sampler->Transparent(column.axis, row.axis)) continue;
         raster.Blend(x, y, sampler->SampleAt(column.axis, row.axis) * tint);
       }
     }
@@ -236,8 +237,10 @@ PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage&
     for (int y = b0; y < b1; ++y) {
       const TextureSampler::Axis row = sampler.Row((uv.y + quad.FractionY(y) * uv.height) * h);
       const Color tint = RowTint(color, row_scale, clip, y);
-      for (int x = box.x0; x < box.x1; ++x)
-        raster.Blend(x, y, sampler.SampleAt(columns[static_cast<std::size_t>(x - box.x0)], row) * tint);
+      for (int x = box.x0; x < box.x1; ++x) {
+        const TextureSampler::Axis& column = columns[static_cast<std::size_t>(x - box.x0)];
+        if (!sampler.Transparent(column, row)) raster.Blend(x, y, sampler.SampleAt(column, row) * tint);
+      }
     }
   });
   return {};

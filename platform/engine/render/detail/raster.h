@@ -1,6 +1,7 @@
 #pragma once
 // The frame being drawn: the screen's RGBA8 pixels, bottom row first (as textures keep them), and the
 // source-over blend every painter writes through. Internal to platform/engine/render.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,6 +27,13 @@ struct PixelBox {
   static PixelBox Covering(float x_min, float y_min, float x_max, float y_max);
 };
 
+// Each byte / 255: a byte channel as a colour channel.
+inline constexpr std::array<float, 256> kByteUnit = [] {
+  std::array<float, 256> table{};
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(i) / 255.0f;
+  return table;
+}();
+
 // Channels clamped to [0, 1], then to the nearest byte.
 inline float Clamp01(float v) {
   return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -34,20 +42,25 @@ inline std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f);
 }
 
-// `color` source over `dst`, weighted by its alpha.
-inline void BlendOnto(Color32& dst, Color color) {
+// `color` source over `dst`, weighted by its alpha. Inlined into every painter's pixel loop.
+[[gnu::always_inline]] inline void BlendOnto(Color32& dst, Color color) {
   const float sa = Clamp01(color.a);
   if (sa <= 0.0f) return;
   if (sa >= 1.0f) {
     dst = {ToByte(color.r), ToByte(color.g), ToByte(color.b), 255};
     return;
   }
-  const float da = static_cast<float>(dst.a) / 255.0f;
-  const float keep = da * (1.0f - sa);
+  const float keep_opaque = 1.0f - sa;
+  if (dst.a == 255) {
+    // Over an opaque pixel the covered alpha sa + (1 - sa) rounds to exactly 1 in float, so the general
+    // case below divides by 1: the same bytes without the divisions. The frame is always opaque.
+    auto mix = [&](float s, std::uint8_t d) { return Clamp01(s) * sa + kByteUnit[d] * keep_opaque; };
+    dst = {ToByte(mix(color.r, dst.r)), ToByte(mix(color.g, dst.g)), ToByte(mix(color.b, dst.b)), 255};
+    return;
+  }
+  const float keep = kByteUnit[dst.a] * keep_opaque;
   const float out_a = sa + keep;
-  auto mix = [&](float s, std::uint8_t d) {
-    return (Clamp01(s) * sa + (static_cast<float>(d) / 255.0f) * keep) / out_a;
-  };
+  auto mix = [&](float s, std::uint8_t d) { return (Clamp01(s) * sa + kByteUnit[d] * keep) / out_a; };
   dst = {ToByte(mix(color.r, dst.r)), ToByte(mix(color.g, dst.g)), ToByte(mix(color.b, dst.b)),
          ToByte(out_a)};
 }

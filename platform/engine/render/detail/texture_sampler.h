@@ -3,22 +3,15 @@
 // within a region (a sprite's rectangle, clamped so that neighbours in an atlas never bleed in) or over
 // the whole texture by its wrap mode (raw images, whose uv rectangle may repeat the texture). Internal
 // to platform/engine/render.
-#include <array>
 #include <cstdint>
 #include <span>
 
 #include "platform/engine/math/color.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/raster.h"
 
 namespace engine::detail {
-
-// Each byte / 255: a texel's channel as a colour channel.
-inline constexpr std::array<float, 256> kByteUnit = [] {
-  std::array<float, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<float>(i) / 255.0f;
-  return table;
-}();
 
 class TextureSampler {
  public:
@@ -26,6 +19,15 @@ class TextureSampler {
   explicit TextureSampler(const Texture2D& texture);
   // Over the texels `region` touches, clamped to its edge texels (and to the texture).
   TextureSampler(const Texture2D& texture, const Rect& region);
+
+  // The texels [x0, x1) x [y0, y1) samples may read (every texel over the whole texture).
+  struct Region {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+  };
+  Region region() const { return {x0_, y0_, x1_, y1_}; }
 
   // False when the texture keeps no pixels (made non-readable): there is nothing to draw.
   bool readable() const { return !pixels_.empty(); }
@@ -50,7 +52,17 @@ class TextureSampler {
     return Color::LerpUnclamped(bottom, top, row.t);
   }
 
+  // Every texel the sample at (column, row) reads has alpha 0: whatever the tint, it draws nothing.
+  bool Transparent(const Axis& column, const Axis& row) const {
+    if (Alpha(column.i0, row.i0) != 0) return false;
+    if (!bilinear_) return true;
+    return Alpha(column.i1, row.i0) == 0 && Alpha(column.i0, row.i1) == 0 && Alpha(column.i1, row.i1) == 0;
+  }
+
  private:
+  std::uint8_t Alpha(int x, int y) const {
+    return pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4 + 3];
+  }
   // The texel at addressed coordinates.
   Color Texel(int x, int y) const {
     const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
