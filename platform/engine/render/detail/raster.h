@@ -76,7 +76,7 @@ class Raster {
 
   // Draws `color` over the pixel, weighted by its alpha (source over); channels are clamped to [0, 1]
   // first. The caller keeps (x, y) inside `bounds()`.
-  void Blend(int x, int y, Color color) {
+  [[gnu::always_inline]] void Blend(int x, int y, Color color) {
     BlendOnto(pixels_[static_cast<std::size_t>(y) * width_ + x], color);
   }
   // `color` over the pixels [x0, x1) of row `y`, as `Blend` on each; the caller keeps them in bounds.

@@ -45,7 +45,7 @@ class TextureSampler {
   };
   Axis Column(float x) const { return Along(x, x0_, x1_); }
   Axis Row(float y) const { return Along(y, y0_, y1_); }
-  Color SampleAt(const Axis& column, const Axis& row) const {
+  [[gnu::always_inline]] Color SampleAt(const Axis& column, const Axis& row) const {
     if (!bilinear_) return Texel(column.i0, row.i0);
     const Color bottom = Color::LerpUnclamped(Texel(column.i0, row.i0), Texel(column.i1, row.i0), column.t);
     const Color top = Color::LerpUnclamped(Texel(column.i0, row.i1), Texel(column.i1, row.i1), column.t);
