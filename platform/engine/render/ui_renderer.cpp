@@ -98,7 +98,7 @@ UiRenderer::~UiRenderer() = default;
 
 std::shared_ptr<Texture2D> UiRenderer::Render() {
   Canvas::ForceUpdateCanvases();
-  detail::Raster raster(Screen::width(), Screen::height(), ClearColor());
+  detail::Raster raster(Screen::width(), Screen::height(), ClearColor(), std::move(frame_storage_));
   raster.set_workers(workers_.get());
   const detail::PixelBox screen = raster.bounds();
 
@@ -186,6 +186,7 @@ std::shared_ptr<Texture2D> UiRenderer::Render() {
   auto texture = std::make_shared<Texture2D>(raster.width(), raster.height());
   texture->SetPixels32(raster.pixels());
   texture->Apply(false);
+  frame_storage_ = raster.TakePixels();
   return texture;
 }
 

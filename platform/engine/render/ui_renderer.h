@@ -80,6 +80,8 @@ class UiRenderer {
   std::unique_ptr<detail::FontLibrary> fonts_;
   // Non-readable textures already warned about, by instance id: one line each, not one per frame.
   std::unordered_set<int> warned_textures_;
+  // The last frame's pixel memory, reused by the next one.
+  std::vector<Color32> frame_storage_;
   // The quads of the mesh graphic being drawn, kept to reuse their storage.
   std::vector<UiMeshQuad> mesh_;
   // The gradient's colour of each row of the graphic being drawn, kept to reuse its storage.

@@ -24,7 +24,8 @@ PixelBox PixelBox::Covering(float x_min, float y_min, float x_max, float y_max) 
   return {FirstCentreFrom(x_min), FirstCentreFrom(y_min), FirstCentreFrom(x_max), FirstCentreFrom(y_max)};
 }
 
-Raster::Raster(int width, int height, Color fill) : width_(std::max(1, width)), height_(std::max(1, height)) {
+Raster::Raster(int width, int height, Color fill, std::vector<Color32> storage)
+    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(std::move(storage)) {
   const Color32 c{ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
   pixels_.assign(static_cast<std::size_t>(width_) * height_, c);
 }

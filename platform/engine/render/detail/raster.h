@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math/color.h"
@@ -67,8 +68,9 @@ inline std::uint8_t ToByte(float v) {
 
 class Raster {
  public:
-  // `width` x `height` pixels (each at least 1) of `fill`.
-  Raster(int width, int height, Color fill);
+  // `width` x `height` pixels (each at least 1) of `fill`; `storage` lends its memory (a previous frame's
+  // `TakePixels`), so that a frame of the same size allocates nothing.
+  Raster(int width, int height, Color fill, std::vector<Color32> storage = {});
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -83,6 +85,8 @@ class Raster {
   void BlendRow(int y, int x0, int x1, Color color);
   Color32 At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   std::span<const Color32> pixels() const { return pixels_; }
+  // The pixels, moved out: the raster is empty afterwards.
+  std::vector<Color32> TakePixels() { return std::move(pixels_); }
 
   // The threads large paint calls may split their rows over (band_workers.h); null (the default)
   // paints on the calling thread. Not owned.
