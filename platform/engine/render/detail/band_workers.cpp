@@ -1,7 +1,6 @@
 #include "platform/engine/render/detail/band_workers.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 namespace engine::detail {
@@ -9,6 +8,7 @@ namespace {
 
 // Below this many pixels the hand-over costs more than the painting saves.
 constexpr std::int64_t kPixelsWorthSplitting = 32 * 1024;
+constexpr int kBandsPerThread = 4;
 
 // The rows of band `i` of `bands` over [y0, y1).
 std::pair<int, int> Band(int y0, int y1, int bands, int i) {
@@ -19,7 +19,7 @@ std::pair<int, int> Band(int y0, int y1, int bands, int i) {
 }  // namespace
 
 BandWorkers::BandWorkers(int threads) {
-  for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
+  for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 BandWorkers::~BandWorkers() {
@@ -33,7 +33,8 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::ForEachBand(int y0, int y1, std::int64_t pixels,
                               const std::function<void(int, int)>& paint) {
-  const int bands = std::min(threads(), y1 - y0);
+  // More bands than threads, taken in turn: a thread whose bands hold little work takes more of them.
+  const int bands = std::min(threads() * kBandsPerThread, y1 - y0);
   if (workers_.empty() || bands < 2 || pixels < kPixelsWorthSplitting) {
     if (y1 > y0) paint(y0, y1);
     return;
@@ -44,33 +45,35 @@ void BandWorkers::ForEachBand(int y0, int y1, std::int64_t pixels,
     y0_ = y0;
     y1_ = y1;
     bands_ = bands;
-    pending_ = bands - 1;
+    next_band_.store(0, std::memory_order_relaxed);
+    pending_ = static_cast<int>(workers_.size());
     ++generation_;
   }
   start_.notify_all();
-  const auto [b0, b1] = Band(y0, y1, bands, 0);
-  paint(b0, b1);
+  PaintTaken();
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return pending_ == 0; });
   paint_ = nullptr;
 }
 
-void BandWorkers::Work(int index) {
+void BandWorkers::PaintTaken() {
+  // The call's fields stay put until every worker has reported back.
+  for (int band = next_band_.fetch_add(1); band < bands_; band = next_band_.fetch_add(1)) {
+    const auto [b0, b1] = Band(y0_, y1_, bands_, band);
+    (*paint_)(b0, b1);
+  }
+}
+
+void BandWorkers::Work() {
   std::uint64_t seen = 0;
   for (;;) {
-    const std::function<void(int, int)>* paint = nullptr;
-    int b0 = 0, b1 = 0;
     {
       std::unique_lock lock(mutex_);
       start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
       if (stopping_) return;
       seen = generation_;
-      // A call split into fewer bands than there are threads leaves the last workers idle.
-      if (index >= bands_) continue;
-      paint = paint_;
-      std::tie(b0, b1) = Band(y0_, y1_, bands_, index);
     }
-    (*paint)(b0, b1);
+    PaintTaken();
     std::lock_guard lock(mutex_);
     if (--pending_ == 0) done_.notify_one();
   }

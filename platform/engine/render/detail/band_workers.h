@@ -7,6 +7,7 @@
 // each painted by one thread, and the call returns once every band is done, so the picture is the one a
 // single thread paints. The band functions must not touch engine objects that cache lazily: painters work
 // out what they need from the scene on the calling thread first.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -32,17 +33,21 @@ class BandWorkers {
   void ForEachBand(int y0, int y1, std::int64_t pixels, const std::function<void(int, int)>& paint);
 
  private:
-  void Work(int index);
+  void Work();
+  // Paints bands of the current call until none is left.
+  void PaintTaken();
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable start_;
   std::condition_variable done_;
-  // The call being painted: its bands, and a generation count so a worker takes each call once.
+  // The call being painted: its bands, the next band to take, and a generation count so a worker takes
+  // part in each call once.
   const std::function<void(int, int)>* paint_ = nullptr;
   int y0_ = 0;
   int y1_ = 0;
   int bands_ = 0;
+  std::atomic<int> next_band_ = 0;
   std::uint64_t generation_ = 0;
   int pending_ = 0;
   bool stopping_ = false;
