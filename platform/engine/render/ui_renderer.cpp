@@ -98,8 +98,8 @@ UiRenderer::~UiRenderer() = default;
 
 std::shared_ptr<Texture2D> UiRenderer::Render() {
   Canvas::ForceUpdateCanvases();
-  detail::Raster raster(Screen::width(), Screen::height(), ClearColor(), std::move(frame_storage_));
-  raster.set_workers(workers_.get());
+  detail::Raster raster(Screen::width(), Screen::height(), ClearColor(), std::move(frame_storage_),
+                        workers_.get());
   const detail::PixelBox screen = raster.bounds();
 
   // First where each graphic may paint and what it paints over opaquely, then the graphics back to front,

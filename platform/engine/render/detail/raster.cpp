@@ -1,5 +1,7 @@
 #include "platform/engine/render/detail/raster.h"
 
+#include "platform/engine/render/detail/band_workers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,10 +26,18 @@ PixelBox PixelBox::Covering(float x_min, float y_min, float x_max, float y_max) 
   return {FirstCentreFrom(x_min), FirstCentreFrom(y_min), FirstCentreFrom(x_max), FirstCentreFrom(y_max)};
 }
 
-Raster::Raster(int width, int height, Color fill, std::vector<Color32> storage)
-    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(std::move(storage)) {
+Raster::Raster(int width, int height, Color fill, std::vector<Color32> storage, BandWorkers* workers)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(std::move(storage)),
+      workers_(workers) {
   const Color32 c{ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, c);
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  if (pixels_.size() != count) pixels_.resize(count);
+  PaintBands(workers_, 0, height_, static_cast<std::int64_t>(count), [&](int y0, int y1) {
+    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(y0) * width_,
+              pixels_.begin() + static_cast<std::ptrdiff_t>(y1) * width_, c);
+  });
 }
 
 void Raster::BlendRow(int y, int x0, int x1, Color color) {

@@ -69,8 +69,9 @@ inline std::uint8_t ToByte(float v) {
 class Raster {
  public:
   // `width` x `height` pixels (each at least 1) of `fill`; `storage` lends its memory (a previous frame's
-  // `TakePixels`), so that a frame of the same size allocates nothing.
-  Raster(int width, int height, Color fill, std::vector<Color32> storage = {});
+  // `TakePixels`), so that a frame of the same size allocates nothing. `workers` as for `set_workers`.
+  Raster(int width, int height, Color fill, std::vector<Color32> storage = {},
+         BandWorkers* workers = nullptr);
 
   int width() const { return width_; }
   int height() const { return height_; }
