@@ -71,10 +71,6 @@ const UIGradient* GradientOf(const Graphic& graphic) {
   return gradient && gradient->isActiveAndEnabled() ? gradient : nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // The painting threads of a renderer, the calling one among them: a few, leaving the machine's other
 // cores to the rest of the app.
 int PaintingThreads() {
@@ -145,7 +141,6 @@ std::shared_ptr<Texture2D> UiRenderer::Render() {
       mesh_.clear();
       (*reader)(graphic, mesh_);
     }
-    // `scale` multiplies the graphic's colour: 1, or the gradient's colour of the rows painted.
     // `rows`, when not empty, scales the colour of each row of the clip (a gradient's).
     auto paint = [&](std::span<const Color> rows) {
       if (const auto* image = dynamic_cast<const Image*>(&graphic)) {

@@ -23,8 +23,10 @@
 // Last come the labels of the immediate-mode interface's last pass (gui.h), in the order they were drawn,
 // each in its style's colour and size in screen pixels, upper-left in its rectangle and clipped to it.
 // Everything is drawn in one Render call on the main thread (large rectangles are painted in bands on a
-// few worker threads the renderer owns, with the same result); nothing is kept between frames but the
-// loaded fonts and their glyphs.
+// few worker threads the renderer owns, with the same result). What an opaque image or rectangle covers
+// whole rows or columns of is not painted below it. Kept between frames: the loaded fonts and their
+// glyphs, the last frame's pixel memory, and whether each sprite's texels are all opaque, for each
+// version of its texture: pixels changed count from the texture's next `Apply`.
 //
 // Faults end in a usable picture and a log line: without the regular font file one error is logged
 // and text is left out; a texture whose pixels were dropped (non-readable) is skipped with a warning.
