@@ -39,43 +39,48 @@ void BandWorkers::ForEachBand(int y0, int y1, std::int64_t pixels,
     if (y1 > y0) paint(y0, y1);
     return;
   }
+  Call call;
   {
     std::lock_guard lock(mutex_);
-    paint_ = &paint;
-    y0_ = y0;
-    y1_ = y1;
-    bands_ = bands;
-    next_band_.store(0, std::memory_order_relaxed);
-    pending_ = static_cast<int>(workers_.size());
-    ++generation_;
+    call = Call{.generation = call_.generation + 1, .paint = &paint, .y0 = y0, .y1 = y1, .bands = bands};
+    call_ = call;
+    bands_done_ = 0;
+    next_.store(static_cast<std::uint64_t>(call.generation) << 32);
   }
   start_.notify_all();
-  PaintTaken();
+  Paint(call);
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
-  paint_ = nullptr;
+  done_.wait(lock, [&] { return bands_done_ == bands; });
 }
 
-void BandWorkers::PaintTaken() {
-  // The call's fields stay put until every worker has reported back.
-  for (int band = next_band_.fetch_add(1); band < bands_; band = next_band_.fetch_add(1)) {
-    const auto [b0, b1] = Band(y0_, y1_, bands_, band);
-    (*paint_)(b0, b1);
+void BandWorkers::Paint(const Call& call) {
+  for (;;) {
+    std::uint64_t next = next_.load();
+    do {
+      if (static_cast<std::uint32_t>(next >> 32) != call.generation ||
+          static_cast<int>(next & 0xffffffffu) >= call.bands)
+        return;
+    } while (!next_.compare_exchange_weak(next, next + 1));
+    // The band is taken: its caller waits for it, so `paint` is alive until it is reported done.
+    const auto [b0, b1] = Band(call.y0, call.y1, call.bands, static_cast<int>(next & 0xffffffffu));
+    (*call.paint)(b0, b1);
+    std::lock_guard lock(mutex_);
+    if (++bands_done_ == call.bands) done_.notify_all();
   }
 }
 
 void BandWorkers::Work() {
-  std::uint64_t seen = 0;
+  std::uint32_t seen = 0;
   for (;;) {
+    Call call;
     {
       std::unique_lock lock(mutex_);
-      start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      start_.wait(lock, [&] { return stopping_ || call_.generation != seen; });
       if (stopping_) return;
-      seen = generation_;
+      seen = call_.generation;
+      call = call_;
     }
-    PaintTaken();
-    std::lock_guard lock(mutex_);
-    if (--pending_ == 0) done_.notify_one();
+    Paint(call);
   }
 }
 

@@ -33,24 +33,31 @@ class BandWorkers {
   void ForEachBand(int y0, int y1, std::int64_t pixels, const std::function<void(int, int)>& paint);
 
  private:
+  // One call as a worker copied it when it woke.
+  struct Call {
+    std::uint32_t generation = 0;
+    const std::function<void(int, int)>* paint = nullptr;
+    int y0 = 0;
+    int y1 = 0;
+    int bands = 0;
+  };
+
   void Work();
-  // Paints bands of the current call until none is left.
-  void PaintTaken();
+  // Takes and paints bands of `call` until none is left or a newer call has begun.
+  void Paint(const Call& call);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable start_;
   std::condition_variable done_;
-  // The call being painted: its bands, the next band to take, and a generation count so a worker takes
-  // part in each call once.
-  const std::function<void(int, int)>* paint_ = nullptr;
-  int y0_ = 0;
-  int y1_ = 0;
-  int bands_ = 0;
-  std::atomic<int> next_band_ = 0;
-  std::uint64_t generation_ = 0;
-  int pending_ = 0;
+  // The call being painted (guarded by `mutex_`), and how many of its bands are done.
+  Call call_;
+  int bands_done_ = 0;
   bool stopping_ = false;
+  // The call's generation (high half) and its next band to take (low half): a band is taken only for
+  // the call it belongs to, so a worker that wakes late never paints into a later call, and the caller
+  // waits for the bands, not for workers that have not woken yet.
+  std::atomic<std::uint64_t> next_ = 0;
 };
 
 // Calls `paint(y0, y1)` through `workers` when there are any, or directly.
