@@ -21,6 +21,7 @@
 #include "platform/engine/render/detail/screen_geometry.h"
 #include "platform/engine/render/detail/texture_sampler.h"
 #include "platform/engine/ui/image.h"
+#include "platform/engine/ui/mask.h"
 #include "platform/engine/ui/raw_image.h"
 #include "platform/engine/ui/ui_gradient.h"
 #include "tests/engine/ui/render_fixture.h"
@@ -376,6 +377,14 @@ TEST_F(RenderFastPathsTest, WhatAnOpaqueImageHidesIsLeftOutOnlyWhereNothingShows
     ExpectSameAsSerial({below, front}, c.what);
     front->gameObject()->SetActive(false);
   }
+}
+
+TEST_F(RenderFastPathsTest, AMaskThatHidesItsGraphicHidesNothingBelowIt) {
+  Image* below = MakeImage("Below", canvas_, {0, 0, 640, 400}, Color::white());
+  below->set_sprite(Whole(Noise(41, 29, engine::FilterMode::Bilinear)));
+  Image* mask = MakeImage("Mask", canvas_, {0, 0, 640, 400}, Color::white());
+  mask->gameObject()->AddComponent<engine::Mask>()->set_showMaskGraphic(false);
+  ExpectSameAsSerial({below}, "under a hidden mask graphic");
 }
 
 TEST_F(RenderFastPathsTest, ATextureMadeTranslucentAndAppliedShowsWhatIsBelowAgain) {
