@@ -75,7 +75,7 @@ const UIGradient* GradientOf(const Graphic& graphic) {
 // cores to the rest of the app.
 int PaintingThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+  return static_cast<int>(std::clamp(cores / 2, 1u, 6u));
 }
 
 }  // namespace
