@@ -6,7 +6,9 @@
 //     frame (8-bit integer blend, texels of varying alpha), then copies the frame into a new texture as
 //     Render does: the least a frame can cost that covers every pixel once.
 // Prints the best time of each, "ratio render_welcome: X" and "ratio render_lobby: X" (frame over
-// floor). The target for the lobby is under 16 ms a frame on this machine.
+// floor). The target for the lobby is under 16 ms a frame on this machine. The renderer paints on a few
+// threads and the floor on one, so on a loaded machine the ratios rise with the load; the CPU column is
+// the calling thread's alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
