@@ -22,8 +22,11 @@
 // each rectangle is drawn as the axis-aligned box around its corners on the screen (mirroring is kept).
 // Last come the labels of the immediate-mode interface's last pass (gui.h), in the order they were drawn,
 // each in its style's colour and size in screen pixels, upper-left in its rectangle and clipped to it.
-// Everything is drawn in one Render call on the main thread; nothing is kept between frames but the loaded
-// fonts and their glyphs.
+// Everything is drawn in one Render call on the main thread (large rectangles are painted in bands on a
+// few worker threads the renderer owns, with the same result). What an opaque image or rectangle covers
+// whole rows or columns of is not painted below it. Kept between frames: the loaded fonts and their
+// glyphs, the last frame's pixel memory, and whether each sprite's texels are all opaque, for each
+// version of its texture: pixels changed count from the texture's next `Apply`.
 //
 // Faults end in a usable picture and a log line: without the regular font file one error is logged
 // and text is left out; a texture whose pixels were dropped (non-readable) is skipped with a warning.
@@ -32,6 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/math/color.h"
 #include "platform/engine/render/ui_mesh.h"
 
 namespace engine {
@@ -39,7 +43,9 @@ namespace engine {
 class Text;
 class Texture2D;
 namespace detail {
+class BandWorkers;
 class FontLibrary;
+class OpacityCache;
 class Raster;
 }  // namespace detail
 
@@ -69,11 +75,19 @@ class UiRenderer {
   bool SaveScreenshot(const std::string& path);
 
  private:
+  // The threads large paint calls split their rows over; the picture is the same as on one thread.
+  std::unique_ptr<detail::BandWorkers> workers_;
+  // Which sprites are opaque, so that what they hide is not painted.
+  std::unique_ptr<detail::OpacityCache> opacity_;
   std::unique_ptr<detail::FontLibrary> fonts_;
   // Non-readable textures already warned about, by instance id: one line each, not one per frame.
   std::unordered_set<int> warned_textures_;
+  // The last frame's pixel memory, reused by the next one.
+  std::vector<Color32> frame_storage_;
   // The quads of the mesh graphic being drawn, kept to reuse their storage.
   std::vector<UiMeshQuad> mesh_;
+  // The gradient's colour of each row of the graphic being drawn, kept to reuse its storage.
+  std::vector<Color> row_scale_;
   // Stands for each immediate-mode label in the text layout, which lays out text components; attached to
   // no scene object. Made on the first label.
   std::unique_ptr<Text> gui_text_;

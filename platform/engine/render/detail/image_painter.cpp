@@ -1,12 +1,15 @@
 #include "platform/engine/render/detail/image_painter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/band_workers.h"
 #include "platform/engine/render/detail/screen_geometry.h"
 #include "platform/engine/render/detail/texture_sampler.h"
 #include "platform/engine/ui/graphic.h"
@@ -89,6 +92,15 @@ struct SliceAxis {
   }
 };
 
+std::int64_t Area(const PixelBox& box) {
+  return static_cast<std::int64_t>(box.x1 - box.x0) * (box.y1 - box.y0);
+}
+
+// The colour of row `y`: `color`, times the row's scale when there are scales for the rows of `clip`.
+Color RowTint(Color color, std::span<const Color> row_scale, const PixelBox& clip, int y) {
+  return row_scale.empty() ? color : color * row_scale[static_cast<std::size_t>(y - clip.y0)];
+}
+
 }  // namespace
 
 bool InsideFill(const Image& image, float fx, float fy) {
@@ -113,7 +125,7 @@ bool InsideFill(const Image& image, float fx, float fy) {
 }
 
 PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image, const Camera* cam,
-                        Color color) {
+                        Color color, std::span<const Color> row_scale) {
   const RectTransform* rt = image.rectTransform();
   if (!rt) return {};
   const Rect local = image.drawingRect();
@@ -140,34 +152,68 @@ PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image
   const float tile_w = sr.width / ppu;
   const float tile_h = sr.height / ppu;
 
-  for (int y = box.y0; y < box.y1; ++y) {
-    const float fy = quad.FractionY(y);
-    for (int x = box.x0; x < box.x1; ++x) {
-      const float fx = quad.FractionX(x);
-      if (filled && !InsideFill(image, fx, fy)) continue;
-      if (!sampler) {
-        raster.Blend(x, y, color);
+  // Every quantity but a radial fill's test depends on the column alone or on the row alone: work each
+  // out once per column and once per row, so the pixel loop only reads the texels.
+  const Image::FillMethod method = image.fillMethod();
+  const bool fill_by_column = filled && method == Image::FillMethod::Horizontal;
+  const bool fill_by_row = filled && method == Image::FillMethod::Vertical;
+  const bool fill_by_pixel = filled && !fill_by_column && !fill_by_row;
+  struct Line {
+    TextureSampler::Axis axis;
+    float f = 0;          // the fraction across the rectangle
+    bool shown = true;    // inside a linear fill
+    bool centre = false;  // in the middle band of a sliced image
+  };
+  auto line = [&](float f, bool by_fill, bool across_x) {
+    Line l;
+    l.f = f;
+    if (by_fill) l.shown = across_x ? InsideFill(image, f, 0.0f) : InsideFill(image, 0.0f, f);
+    if (!sampler) return l;
+    const float side = across_x ? local.width : local.height;
+    const float sprite_side = across_x ? sr.width : sr.height;
+    float s = f * sprite_side;
+    if (sliced) {
+      s = (across_x ? across : up).Map(f * side, l.centre);
+    } else if (tiled && tile_w > 0 && tile_h > 0) {
+      const float tile = across_x ? tile_w : tile_h;
+      s = std::fmod(f * side, tile) / tile * sprite_side;
+    }
+    l.axis = across_x ? sampler->Column(sr.x + s) : sampler->Row(sr.y + s);
+    return l;
+  };
+  std::vector<Line> columns;
+  columns.reserve(static_cast<std::size_t>(box.x1 - box.x0));
+  for (int x = box.x0; x < box.x1; ++x) columns.push_back(line(quad.FractionX(x), fill_by_column, true));
+  const bool skip_centre = sliced && !image.fillCenter();
+
+  PaintBands(raster.workers(), box.y0, box.y1, Area(box), [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) {
+      const Line row = line(quad.FractionY(y), fill_by_row, false);
+      if (!row.shown) continue;
+      const Color tint = RowTint(color, row_scale, clip, y);
+      if (!sampler && !filled) {
+        raster.BlendRow(y, box.x0, box.x1, tint);
         continue;
       }
-      float sx = fx * sr.width;
-      float sy = fy * sr.height;
-      if (sliced) {
-        bool centre_x = false, centre_y = false;
-        sx = across.Map(fx * local.width, centre_x);
-        sy = up.Map(fy * local.height, centre_y);
-        if (centre_x && centre_y && !image.fillCenter()) continue;
-      } else if (tiled && tile_w > 0 && tile_h > 0) {
-        sx = std::fmod(fx * local.width, tile_w) / tile_w * sr.width;
-        sy = std::fmod(fy * local.height, tile_h) / tile_h * sr.height;
+      for (int x = box.x0; x < box.x1; ++x) {
+        const Line& column = columns[static_cast<std::size_t>(x - box.x0)];
+        if (!column.shown) continue;
+        if (fill_by_pixel && !InsideFill(image, column.f, row.f)) continue;
+        if (!sampler) {
+          raster.Blend(x, y, tint);
+          continue;
+        }
+        if (skip_centre && column.centre && row.centre) continue;
+        if (sampler->Transparent(column.axis, row.axis)) continue;
+        raster.Blend(x, y, sampler->SampleAt(column.axis, row.axis) * tint);
       }
-      raster.Blend(x, y, sampler->Sample(sr.x + sx, sr.y + sy) * color);
     }
-  }
+  });
   return {};
 }
 
 PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage& image, const Camera* cam,
-                           Color color) {
+                           Color color, std::span<const Color> row_scale) {
   const RectTransform* rt = image.rectTransform();
   if (!rt) return {};
   const ScreenQuad quad = ToScreen(*rt, rt->rect(), cam);
@@ -175,7 +221,7 @@ PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage&
   if (box.empty()) return {};
   const std::shared_ptr<Texture2D>& texture = image.texture();
   if (!texture) {
-    PaintQuad(raster, clip, image, cam, color);
+    PaintQuad(raster, clip, image, cam, color, row_scale);
     return {};
   }
   const TextureSampler sampler(*texture);
@@ -183,22 +229,31 @@ PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage&
   const Rect uv = image.uvRect();
   const float w = static_cast<float>(texture->width());
   const float h = static_cast<float>(texture->height());
-  for (int y = box.y0; y < box.y1; ++y) {
-    const float v = uv.y + quad.FractionY(y) * uv.height;
-    for (int x = box.x0; x < box.x1; ++x) {
-      const float u = uv.x + quad.FractionX(x) * uv.width;
-      raster.Blend(x, y, sampler.Sample(u * w, v * h) * color);
+  std::vector<TextureSampler::Axis> columns;
+  columns.reserve(static_cast<std::size_t>(box.x1 - box.x0));
+  for (int x = box.x0; x < box.x1; ++x)
+    columns.push_back(sampler.Column((uv.x + quad.FractionX(x) * uv.width) * w));
+  PaintBands(raster.workers(), box.y0, box.y1, Area(box), [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) {
+      const TextureSampler::Axis row = sampler.Row((uv.y + quad.FractionY(y) * uv.height) * h);
+      const Color tint = RowTint(color, row_scale, clip, y);
+      for (int x = box.x0; x < box.x1; ++x) {
+        const TextureSampler::Axis& column = columns[static_cast<std::size_t>(x - box.x0)];
+        if (!sampler.Transparent(column, row)) raster.Blend(x, y, sampler.SampleAt(column, row) * tint);
+      }
     }
-  }
+  });
   return {};
 }
 
-void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color) {
+void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color,
+               std::span<const Color> row_scale) {
   const RectTransform* rt = graphic.rectTransform();
   if (!rt) return;
   const PixelBox box = ToScreen(*rt, rt->rect(), cam).pixels().Intersect(clip);
-  for (int y = box.y0; y < box.y1; ++y)
-    for (int x = box.x0; x < box.x1; ++x) raster.Blend(x, y, color);
+  PaintBands(raster.workers(), box.y0, box.y1, Area(box), [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) raster.BlendRow(y, box.x0, box.x1, RowTint(color, row_scale, clip, y));
+  });
 }
 
 }  // namespace engine::detail

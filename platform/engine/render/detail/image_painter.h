@@ -7,6 +7,8 @@
 // the rectangle is smaller than both borders) and may leave the centre out; tiled images repeat the
 // sprite at its size from the rectangle's lower-left corner; filled images show the part
 // `fillAmount` of the whole picture along the fill method (the picture is cropped, never squeezed).
+#include <span>
+
 #include "platform/engine/math/color.h"
 #include "platform/engine/render/detail/raster.h"
 
@@ -27,13 +29,16 @@ struct PaintOutcome {
 };
 
 // Each paints within `clip`, mapping the element's rectangle through `cam` (null: overlay), with
-// `color` (the graphic's draw colour) multiplying every texel.
+// `color` (the graphic's draw colour) multiplying every texel. `row_scale`, when not empty, holds one
+// colour for each row of `clip` from its bottom (a gradient's), multiplying `color` on that row.
+// Large rectangles are painted in bands on the raster's workers.
 PaintOutcome PaintImage(Raster& raster, const PixelBox& clip, const Image& image, const Camera* cam,
-                        Color color);
+                        Color color, std::span<const Color> row_scale = {});
 PaintOutcome PaintRawImage(Raster& raster, const PixelBox& clip, const RawImage& image, const Camera* cam,
-                           Color color);
+                           Color color, std::span<const Color> row_scale = {});
 // The whole rectangle in `color`: what a graphic without content of its own draws.
-void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color);
+void PaintQuad(Raster& raster, const PixelBox& clip, const Graphic& graphic, const Camera* cam, Color color,
+               std::span<const Color> row_scale = {});
 
 // Whether the point at normalised (fx, fy) of an image's rectangle is inside its filled part.
 bool InsideFill(const Image& image, float fx, float fy);

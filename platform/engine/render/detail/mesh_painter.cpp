@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/render/detail/band_workers.h"
 #include "platform/engine/render/detail/screen_geometry.h"
 #include "platform/engine/render/detail/texture_sampler.h"
 #include "platform/engine/transform.h"
@@ -28,24 +30,27 @@ void PaintTriangle(Raster& raster, const PixelBox& clip, const std::array<Vector
   const float y_min = std::min({p[0].y, p[1].y, p[2].y});
   const float y_max = std::max({p[0].y, p[1].y, p[2].y});
   const PixelBox box = PixelBox::Covering(x_min, y_min, x_max, y_max).Intersect(clip);
-  for (int y = box.y0; y < box.y1; ++y) {
-    for (int x = box.x0; x < box.x1; ++x) {
-      const Vector2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-      // Barycentric weights; a pixel centre on a shared edge belongs to one triangle only.
-      const float w0 = Cross(p[1], p[2], c) / area;
-      const float w1 = Cross(p[2], p[0], c) / area;
-      const float w2 = 1.0f - w0 - w1;
-      if (w0 < 0 || w1 < 0 || w2 <= 0) continue;
-      Color texel = Color::white();
-      if (sampler) {
-        const float u = w0 * uv[0].x + w1 * uv[1].x + w2 * uv[2].x;
-        const float v = w0 * uv[0].y + w1 * uv[1].y + w2 * uv[2].y;
-        texel = sampler->Sample(u * static_cast<float>(texture->width()),
-                                v * static_cast<float>(texture->height()));
+  const std::int64_t pixels = static_cast<std::int64_t>(box.x1 - box.x0) * (box.y1 - box.y0);
+  PaintBands(raster.workers(), box.y0, box.y1, pixels, [&](int b0, int b1) {
+    for (int y = b0; y < b1; ++y) {
+      for (int x = box.x0; x < box.x1; ++x) {
+        const Vector2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        // Barycentric weights; a pixel centre on a shared edge belongs to one triangle only.
+        const float w0 = Cross(p[1], p[2], c) / area;
+        const float w1 = Cross(p[2], p[0], c) / area;
+        const float w2 = 1.0f - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 <= 0) continue;
+        Color texel = Color::white();
+        if (sampler) {
+          const float u = w0 * uv[0].x + w1 * uv[1].x + w2 * uv[2].x;
+          const float v = w0 * uv[0].y + w1 * uv[1].y + w2 * uv[2].y;
+          texel = sampler->Sample(u * static_cast<float>(texture->width()),
+                                  v * static_cast<float>(texture->height()));
+        }
+        raster.Blend(x, y, texel * color);
       }
-      raster.Blend(x, y, texel * color);
     }
-  }
+  });
 }
 
 }  // namespace

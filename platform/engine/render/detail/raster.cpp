@@ -1,18 +1,12 @@
 #include "platform/engine/render/detail/raster.h"
 
+#include "platform/engine/render/detail/band_workers.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine::detail {
 namespace {
-
-float Clamp01(float v) {
-  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-
-std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f);
-}
 
 // The first pixel whose centre is at or past `edge`. Far off-screen (or broken) geometry must not
 // overflow the int conversion.
@@ -32,25 +26,36 @@ PixelBox PixelBox::Covering(float x_min, float y_min, float x_max, float y_max) 
   return {FirstCentreFrom(x_min), FirstCentreFrom(y_min), FirstCentreFrom(x_max), FirstCentreFrom(y_max)};
 }
 
-Raster::Raster(int width, int height, Color fill) : width_(std::max(1, width)), height_(std::max(1, height)) {
+Raster::Raster(int width, int height, Color fill, std::vector<Color32> storage, BandWorkers* workers)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(std::move(storage)),
+      workers_(workers) {
   const Color32 c{ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, c);
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  if (pixels_.size() != count) pixels_.resize(count);
+  PaintBands(workers_, 0, height_, static_cast<std::int64_t>(count), [&](int y0, int y1) {
+    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(y0) * width_,
+              pixels_.begin() + static_cast<std::ptrdiff_t>(y1) * width_, c);
+  });
 }
 
-void Raster::Blend(int x, int y, Color color) {
-  const float sa = Clamp01(color.a);
-  if (sa <= 0.0f) return;
-  Color32& dst = pixels_[static_cast<std::size_t>(y) * width_ + x];
-  if (sa >= 1.0f) {
-    dst = {ToByte(color.r), ToByte(color.g), ToByte(color.b), 255};
-    return;
+void Raster::BlendRow(int y, int x0, int x1, Color color) {
+  if (x1 <= x0 || Clamp01(color.a) <= 0.0f) return;
+  Color32* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+  // One colour over a run of pixels: the result depends on the pixel below alone, and runs of one
+  // colour below are the rule (backgrounds, panels), so the last result is reused while it lasts.
+  Color32 below = row[x0];
+  Color32 above = below;
+  BlendOnto(above, color);
+  for (int x = x0; x < x1; ++x) {
+    if (row[x] != below) {
+      below = row[x];
+      above = below;
+      BlendOnto(above, color);
+    }
+    row[x] = above;
   }
-  const float da = dst.a / 255.0f;
-  const float keep = da * (1.0f - sa);
-  const float out_a = sa + keep;
-  auto mix = [&](float s, std::uint8_t d) { return (Clamp01(s) * sa + (d / 255.0f) * keep) / out_a; };
-  dst = {ToByte(mix(color.r, dst.r)), ToByte(mix(color.g, dst.g)), ToByte(mix(color.b, dst.b)),
-         ToByte(out_a)};
 }
 
 }  // namespace engine::detail

@@ -49,30 +49,18 @@ int TextureSampler::Address(int i, int lo, int hi) const {
   return std::clamp(i, lo, hi - 1);
 }
 
-Color TextureSampler::Texel(int x, int y) const {
-  const std::size_t at = (static_cast<std::size_t>(Address(y, y0_, y1_)) * width_ +
-                          static_cast<std::size_t>(Address(x, x0_, x1_))) *
-                         4;
-  return Color{pixels_[at] / 255.0f, pixels_[at + 1] / 255.0f, pixels_[at + 2] / 255.0f,
-               pixels_[at + 3] / 255.0f};
-}
-
-Color TextureSampler::Sample(float x, float y) const {
+TextureSampler::Axis TextureSampler::Along(float v, int lo, int hi) const {
   // A uv rectangle may reach far out; keep the texel arithmetic inside int.
   constexpr float kLimit = 1.0e8f;
-  x = std::isfinite(x) ? std::clamp(x, -kLimit, kLimit) : 0.0f;
-  y = std::isfinite(y) ? std::clamp(y, -kLimit, kLimit) : 0.0f;
-  if (!bilinear_) return Texel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+  v = std::isfinite(v) ? std::clamp(v, -kLimit, kLimit) : 0.0f;
+  if (!bilinear_) {
+    const int i = Address(static_cast<int>(std::floor(v)), lo, hi);
+    return {i, i, 0.0f};
+  }
   // Texel centres sit at half-integers.
-  const float fx = x - 0.5f;
-  const float fy = y - 0.5f;
-  const int ix = static_cast<int>(std::floor(fx));
-  const int iy = static_cast<int>(std::floor(fy));
-  const float tx = fx - static_cast<float>(ix);
-  const float ty = fy - static_cast<float>(iy);
-  const Color bottom = Color::LerpUnclamped(Texel(ix, iy), Texel(ix + 1, iy), tx);
-  const Color top = Color::LerpUnclamped(Texel(ix, iy + 1), Texel(ix + 1, iy + 1), tx);
-  return Color::LerpUnclamped(bottom, top, ty);
+  const float f = v - 0.5f;
+  const int i = static_cast<int>(std::floor(f));
+  return {Address(i, lo, hi), Address(i + 1, lo, hi), f - static_cast<float>(i)};
 }
 
 }  // namespace engine::detail
