@@ -144,6 +144,15 @@ const std::vector<GalleryPanel>& GalleryPanels() {
              if (LobbyPartners::openDivertTolvikAlert) LobbyPartners::openDivertTolvikAlert("town_tolvik", 1);
            },
        .settle_seconds = 1.0},
+      {.name = "intro_video",
+       .caption = "a town's intro video, playing",
+       .open =
+           [] {
+             if (LobbyPartners::openVideoAlert)
+               LobbyPartners::openVideoAlert("file:///android_asset/game_video/town_harbor.mp4", 1,
+                                             "town_harbor", {});
+           },
+       .settle_seconds = 2.0},
       {.name = "rating",
        .caption = "the star rating pop-up",
        .open =
