@@ -98,7 +98,10 @@ Member VideoMember(std::string_view key) {
 // comes, so that a member given twice takes its last value whatever the types.
 class TownListEvents {
  public:
-  bool null() { return Scalar(); }
+  bool null() {
+    if (building()) return Build(json(nullptr));
+    return Scalar();
+  }
   bool boolean(bool value) {
     if (building()) return Build(json(value));
     return Scalar();
