@@ -104,7 +104,7 @@ TEST_F(JsonReaderTest, EventsComeInTheTextsOrderAndAReaderMayStop) {
   const std::string text = R"({"a":[1,-2,2.5e0,"x",true,null,{}],"a":18446744073709551615})";
   EventTrace trace;
   ASSERT_TRUE(engine::ReadJsonEvents(text, trace));
-  EXPECT_EQ(trace.trace, "{ k:a [ i1 i-2 f2.5e0 s:x true null { } ] k:a u18446744073709551615 } ");
+  EXPECT_EQ(trace.trace, "{ k:a [ u1 i-2 f2.5e0 s:x true null { } ] k:a u18446744073709551615 } ");
 
   // A reader that stops: refused with its own reason, never taken for a parse error.
   EventTrace stopping;
