@@ -137,8 +137,8 @@ TEST(AESTest, FailuresGiveNothingAndLogNothing) {
 TEST(AESTest, WhiteSpaceIsSkippedAnywhereAndNothingElseIs) {
   const std::string key = "0123456789abcdef";
   const std::string good = "KVZ7Y4cSu7xzd/o7KrVpfQMACutP9R0pGI+C5KFiofY=";  // {"game_items":[]}
-  // Two blocks of padding alone: a text that ends in "==".
-  const std::string twoPads = AES::Encrypt(std::string(17, 'z'), key).value();
+  // One block of cipher text: 16 bytes, whose Base64 text ends in "==".
+  const std::string twoPads = AES::Encrypt(std::string(5, 'z'), key).value();
   ASSERT_EQ(twoPads.substr(twoPads.size() - 2), "==");
   const std::string twoPadsBody = twoPads.substr(0, twoPads.size() - 2);
   struct Case {
@@ -159,7 +159,7 @@ TEST(AESTest, WhiteSpaceIsSkippedAnywhereAndNothingElseIs) {
        }(),
        list},
       {"before the padding", good.substr(0, good.size() - 1) + "  =", list},
-      {"between two pads", twoPadsBody + "= \r\n=\n", std::string(17, 'z')},
+      {"between two pads", twoPadsBody + "= \r\n=\n", std::string(5, 'z')},
       {"white space only", " \t\r\n", std::nullopt},
       {"vertical tab", good + "\v", std::nullopt},
       {"form feed", "\f" + good, std::nullopt},
@@ -182,7 +182,7 @@ TEST(AESTest, WhiteSpaceIsSkippedAnywhereAndNothingElseIs) {
 // Every length of text around the block size and the Base64 quad, under every key size: the one-pass
 // decoder and the decryption over its own buffer give back exactly what went in.
 TEST(AESTest, RoundTripsEveryLengthAndKeySize) {
-  for (const std::string key : {std::string(16, 'k'), std::string(24, 'k'), std::string(32, 'k')}) {
+  for (const std::string& key : {std::string(16, 'k'), std::string(24, 'k'), std::string(32, 'k')}) {
     std::string text;
     for (std::size_t n = 0; n <= 100; ++n) {
       SCOPED_TRACE(testing::Message() << key.size() << "-byte key, " << n << " bytes");
