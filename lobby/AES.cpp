@@ -30,25 +30,24 @@ struct CtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// One ECB pass with PKCS7 padding (OpenSSL's default padding). Nothing on any failure, including bad
-// padding at the end of a decryption.
-std::optional<std::string> Run(bool encrypt, std::string_view input, std::string_view key) {
+// One ECB encryption pass with PKCS7 padding (OpenSSL's default padding). Nothing on any failure.
+std::optional<std::string> EncryptBytes(std::string_view input, std::string_view key) {
   const EVP_CIPHER* cipher = CipherFor(key.size());
   if (!cipher || input.size() > 0x7fffffe0) return std::nullopt;
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return std::nullopt;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, nullptr, encrypt ? 1 : 0) != 1) return std::nullopt;
+  if (EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, k, nullptr) != 1) return std::nullopt;
   std::string out(input.size() + kBlock, '\0');
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   int len = 0, total = 0;
-  if (EVP_CipherUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char*>(input.data()),
-                       static_cast<int>(input.size())) != 1) {
+  if (EVP_EncryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char*>(input.data()),
+                        static_cast<int>(input.size())) != 1) {
     OPENSSL_cleanse(out.data(), out.size());
     return std::nullopt;
   }
   total = len;
-  if (EVP_CipherFinal_ex(ctx.get(), o + total, &len) != 1) {
+  if (EVP_EncryptFinal_ex(ctx.get(), o + total, &len) != 1) {
     OPENSSL_cleanse(out.data(), out.size());
     return std::nullopt;
   }
@@ -151,7 +150,7 @@ bool Base64Decode(std::string_view text, std::string& out) {
 
 std::optional<std::string> AES::Encrypt(std::string_view toEncrypt, std::string_view key) {
   try {
-    auto cipher = Run(true, toEncrypt, key);
+    auto cipher = EncryptBytes(toEncrypt, key);
     if (!cipher) return std::nullopt;
     return Base64Encode(*cipher);
   } catch (const std::exception&) {

@@ -98,14 +98,9 @@ Member VideoMember(std::string_view key) {
 // comes, so that a member given twice takes its last value whatever the types.
 class TownListEvents {
  public:
-  bool null() {
-    if (building()) return Build(json(nullptr));
-    return Scalar();
-  }
-  bool boolean(bool value) {
-    if (building()) return Build(json(value));
-    return Scalar();
-  }
+  // Outside the play times no member the catalogue reads is a null or a boolean.
+  bool null() { return !building() || Build(json(nullptr)); }
+  bool boolean(bool value) { return !building() || Build(json(value)); }
   bool number_integer(json::number_integer_t value) {
     if (building()) return Build(json(value));
     return Number(json(value), FromInteger<std::int32_t>(value), FromInteger<std::int64_t>(value));
@@ -120,16 +115,16 @@ class TownListEvents {
   }
   bool string(json::string_t& value) {
     if (building()) return Build(json(value));
-    if (skip_ > 0 || member_ == Member::kOther) return Scalar();
+    if (skip_ > 0 || member_ == Member::kOther) return true;
     // Copied rather than moved: the parser reuses its buffer for the next token.
     if (depth_ == 3 && element_) {
       if (std::string* field = TextField(*element_, member_)) field->assign(value);
     } else if (depth_ == 4 && element_ && element_->introduction_video && member_ == Member::kUrl) {
       element_->introduction_video->url.assign(value);
     }
-    return Scalar();
+    return true;
   }
-  bool binary(json::binary_t&) { return Scalar(); }
+  bool binary(json::binary_t&) { return true; }  // never in JSON text
 
   bool key(json::string_t& value) {
     if (building()) {
@@ -283,9 +278,6 @@ class TownListEvents {
         break;
     }
   }
-
-  // A scalar the reader does not build: it ends the member it was the value of.
-  bool Scalar() { return true; }
 
   // A number: `value` for the document's switch, `i32` and `i64` for an element's members.
   bool Number(const json& value, std::int32_t i32, std::int64_t i64) {
