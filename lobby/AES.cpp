@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -28,25 +30,24 @@ struct CtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// One ECB pass with PKCS7 padding (OpenSSL's default padding). Nothing on any failure, including bad
-// padding at the end of a decryption.
-std::optional<std::string> Run(bool encrypt, std::string_view input, std::string_view key) {
+// One ECB encryption pass with PKCS7 padding (OpenSSL's default padding). Nothing on any failure.
+std::optional<std::string> EncryptBytes(std::string_view input, std::string_view key) {
   const EVP_CIPHER* cipher = CipherFor(key.size());
   if (!cipher || input.size() > 0x7fffffe0) return std::nullopt;
   std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return std::nullopt;
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, nullptr, encrypt ? 1 : 0) != 1) return std::nullopt;
+  if (EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, k, nullptr) != 1) return std::nullopt;
   std::string out(input.size() + kBlock, '\0');
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   int len = 0, total = 0;
-  if (EVP_CipherUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char*>(input.data()),
-                       static_cast<int>(input.size())) != 1) {
+  if (EVP_EncryptUpdate(ctx.get(), o, &len, reinterpret_cast<const unsigned char*>(input.data()),
+                        static_cast<int>(input.size())) != 1) {
     OPENSSL_cleanse(out.data(), out.size());
     return std::nullopt;
   }
   total = len;
-  if (EVP_CipherFinal_ex(ctx.get(), o + total, &len) != 1) {
+  if (EVP_EncryptFinal_ex(ctx.get(), o + total, &len) != 1) {
     OPENSSL_cleanse(out.data(), out.size());
     return std::nullopt;
   }
@@ -63,48 +64,93 @@ std::string Base64Encode(std::string_view bytes) {
   return out;
 }
 
-int Base64Digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// What a byte of stored text is to the decoder: a digit value 0..63, or one of these.
+constexpr std::uint8_t kSkip = 64;  // white space, ignored anywhere
+constexpr std::uint8_t kPad = 65;   // '='
+constexpr std::uint8_t kBad = 255;  // anything else
 
-// Standard Base64 with its '=' padding. Spaces, tabs and line breaks anywhere are skipped (a stored text
-// may end in a line break); any other character, a wrong length or padding before the end fails. Unused
-// low bits of the last digit are ignored, as common decoders ignore them.
-std::optional<std::string> Base64Decode(std::string_view text) {
-  std::string digits;
-  digits.reserve(text.size());
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') digits.push_back(c);
-  if (digits.size() % 4 != 0) return std::nullopt;
-  std::size_t pad = 0;
-  while (pad < 2 && pad < digits.size() && digits[digits.size() - 1 - pad] == '=') ++pad;
-  std::string out;
-  out.reserve(digits.size() / 4 * 3);
-  unsigned int acc = 0;
-  int bits = 0;
-  for (std::size_t i = 0; i < digits.size() - pad; ++i) {
-    const int d = Base64Digit(digits[i]);
-    if (d < 0) return std::nullopt;
-    acc = (acc << 6) | static_cast<unsigned int>(d);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+constexpr std::array<std::uint8_t, 256> MakeBase64Table() {
+  std::array<std::uint8_t, 256> table{};
+  for (auto& entry : table) entry = kBad;
+  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::uint8_t d = 0; d < 64; ++d) table[static_cast<unsigned char>(digits[d])] = d;
+  for (const char c : {' ', '\t', '\r', '\n'}) table[static_cast<unsigned char>(c)] = kSkip;
+  table['='] = kPad;
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kBase64 = MakeBase64Table();
+
+// Standard Base64 with its '=' padding, decoded in one pass into `out`, which is sized once for the
+// longest result and cut to the decoded length. Spaces, tabs and line breaks anywhere are skipped (a
+// stored text may end in a line break); any other character, a digit count that is not a whole number
+// of quads, or anything but white space and at most two '=' after the first '=' fails. Unused low bits
+// of the last digit are ignored, as common decoders ignore them.
+bool Base64Decode(std::string_view text, std::string& out) {
+  out.resize(text.size() / 4 * 3 + 3);
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  std::uint32_t acc = 0;
+  int held = 0;  // digits in `acc`, 0..3
+  while (i < n) {
+    // Whole quads of digits, the usual case of a stored text, go without a test per digit.
+    if (held == 0) {
+      while (i + 4 <= n) {
+        const std::uint32_t a = kBase64[in[i]], b = kBase64[in[i + 1]], c = kBase64[in[i + 2]],
+                            d = kBase64[in[i + 3]];
+        if ((a | b | c | d) >= 64) break;
+        const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+        o += 3;
+        i += 4;
+      }
+      if (i >= n) break;
+    }
+    const std::uint8_t d = kBase64[in[i++]];
+    if (d == kSkip) continue;
+    if (d == kBad) return false;
+    if (d == kPad) {
+      // One '=' ends a quad of three digits, two end a quad of two; only white space may follow.
+      if (held < 2) return false;
+      int pads = 1;
+      for (; i < n; ++i) {
+        const std::uint8_t e = kBase64[in[i]];
+        if (e == kSkip) continue;
+        if (e != kPad || ++pads > 4 - held) return false;
+      }
+      if (pads != 4 - held) return false;
+      if (held == 2) {
+        *o++ = static_cast<unsigned char>(acc >> 4);
+      } else {
+        *o++ = static_cast<unsigned char>(acc >> 10);
+        *o++ = static_cast<unsigned char>(acc >> 2);
+      }
+      held = 0;
+      break;
+    }
+    acc = (acc << 6) | d;
+    if (++held == 4) {
+      o[0] = static_cast<unsigned char>(acc >> 16);
+      o[1] = static_cast<unsigned char>(acc >> 8);
+      o[2] = static_cast<unsigned char>(acc);
+      o += 3;
+      acc = 0;
+      held = 0;
     }
   }
-  return out;
+  if (held != 0) return false;
+  out.resize(static_cast<std::size_t>(o - reinterpret_cast<unsigned char*>(out.data())));
+  return true;
 }
 
 }  // namespace
 
 std::optional<std::string> AES::Encrypt(std::string_view toEncrypt, std::string_view key) {
   try {
-    auto cipher = Run(true, toEncrypt, key);
+    auto cipher = EncryptBytes(toEncrypt, key);
     if (!cipher) return std::nullopt;
     return Base64Encode(*cipher);
   } catch (const std::exception&) {
@@ -114,10 +160,29 @@ std::optional<std::string> AES::Encrypt(std::string_view toEncrypt, std::string_
 
 std::optional<std::string> AES::Decrypt(std::string_view toDecrypt, std::string_view key) {
   try {
-    if (!CipherFor(key.size())) return std::nullopt;
-    auto cipher = Base64Decode(toDecrypt);
-    if (!cipher || cipher->empty() || cipher->size() % kBlock != 0) return std::nullopt;
-    return Run(false, *cipher, key);
+    const EVP_CIPHER* cipher = CipherFor(key.size());
+    if (!cipher) return std::nullopt;
+    // One buffer for the whole reading: the cipher bytes are decoded into it, then decrypted over
+    // themselves (OpenSSL allows the same buffer for input and output).
+    std::string text;
+    if (!Base64Decode(toDecrypt, text) || text.empty() || text.size() % kBlock != 0 ||
+        text.size() > 0x7fffffe0) {
+      return std::nullopt;
+    }
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) return std::nullopt;
+    auto* bytes = reinterpret_cast<unsigned char*>(text.data());
+    int len = 0, last = 0;
+    const bool ok = EVP_DecryptInit_ex(ctx.get(), cipher, nullptr,
+                                       reinterpret_cast<const unsigned char*>(key.data()), nullptr) == 1 &&
+                    EVP_DecryptUpdate(ctx.get(), bytes, &len, bytes, static_cast<int>(text.size())) == 1 &&
+                    EVP_DecryptFinal_ex(ctx.get(), bytes + len, &last) == 1;
+    if (!ok) {
+      OPENSSL_cleanse(text.data(), text.size());
+      return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(len + last));
+    return text;
   } catch (const std::exception&) {
     return std::nullopt;
   }

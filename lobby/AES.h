@@ -18,9 +18,9 @@ class AES {
   // the AES key: 16, 24 or 32 bytes select AES-128, -192 or -256. Nothing for any other key length.
   static std::optional<std::string> Encrypt(std::string_view toEncrypt, std::string_view key);
 
-  // The text `toDecrypt` (Base64, white space ignored as it would be in a text file) decrypted under
-  // `key`. Nothing for a bad key length, text that is not Base64, or cipher text that the key does not
-  // decrypt to valid padding.
+  // The text `toDecrypt` (Base64; spaces, tabs and line breaks anywhere are skipped, as a text file may
+  // hold them) decrypted under `key`. Nothing for a bad key length, text that is not Base64, or cipher
+  // text that the key does not decrypt to valid padding.
   //
   // Neither operation logs, throws or keeps its key or texts.
   static std::optional<std::string> Decrypt(std::string_view toDecrypt, std::string_view key);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include "bridge/AppNativeCommunicator.h"
@@ -27,6 +28,7 @@
 #include "towns/FileManager.h"
 #include "towns/TownListDataSource.h"
 #include "towns/detail/catalogue_version.h"
+#include "towns/detail/town_list_reader.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -58,6 +60,37 @@ std::optional<std::string> AskKey(const char* which, Ask ask) {
 void ReportFileLoad(int status, const std::string& path) {
   Ext::LogAction("town_hall_file_load", json{{"status", status}, {"path", path}});
 }
+
+// Which towns have an intro video packaged as S/"game_video"/code".mp4". Where S is a folder the folder
+// is listed once; on Android S lies inside the app archive, which the host can only be asked about file
+// by file.
+class PackagedVideos {
+ public:
+  PackagedVideos() {
+    folder_ = engine::SafePath(engine::Application::streamingAssetsPath(), "packaged intro video")
+                  .Relative("game_video")
+                  .Build();
+    if (!folder_ || engine::Application::platform() == engine::RuntimePlatform::Android) return;
+    listed_ = true;
+    std::error_code ec;
+    for (fs::directory_iterator it(*folder_, ec), end; !ec && it != end; it.increment(ec)) {
+      // As `FileManager::FileExists`: a file, or a link to one.
+      if (it->is_regular_file(ec)) names_.insert(it->path().filename().string());
+    }
+  }
+
+  // `code` is a safe name.
+  bool Has(const std::string& code) const {
+    const std::string name = code + ".mp4";
+    if (listed_) return names_.contains(name);
+    return folder_ && FileManager::FileExists(engine::JoinPath(*folder_, name));
+  }
+
+ private:
+  std::optional<std::string> folder_;
+  bool listed_ = false;
+  std::unordered_set<std::string> names_;
+};
 
 // The packaged list's path: S + "/game_config.txt".
 std::string PackagedListPath() {
@@ -218,16 +251,15 @@ std::optional<ClientAssetsManager::Items> ClientAssetsManager::ParseTownList(con
   play_time_items = nullptr;
   plus_switch = 1;
   if (game_config.empty()) return std::nullopt;
-  const json document = engine::ReadJsonOrDiscarded(game_config);
-  if (document.is_discarded() || !document.is_object()) return std::nullopt;
-  const auto elements = document.find("game_items");
-  if (elements == document.end() || !elements->is_array()) return std::nullopt;
+  std::optional<detail::TownListDocument> document = detail::ReadTownList(game_config);
+  if (!document) return std::nullopt;
 
+  // The packaged videos, looked up once for the whole list and only when an item has a video.
+  std::optional<PackagedVideos> videos;
   Items items;
-  for (const json& element : *elements) {
-    TownItem::Parsed parsed = TownItem::FromListElement(element);
-    if (!parsed.item) continue;
-    TownItem& item = *parsed.item;
+  items.reserve(document->items.size());
+  for (std::shared_ptr<TownItem>& parsed : document->items) {
+    TownItem& item = *parsed;
     // The code names the town's folders, tasks and files everywhere: one that cannot name a folder
     // safely makes no town.
     if (!engine::IsSafeName(item.game_code)) {
@@ -236,23 +268,15 @@ std::optional<ClientAssetsManager::Items> ClientAssetsManager::ParseTownList(con
     }
     if (IsVersionNewerThan(item.version, Config::Version::resource_version)) continue;
     if (item.introduction_video) {
-      const std::optional<std::string> packagedVideo =
-          engine::SafePath(engine::Application::streamingAssetsPath(), "packaged intro video")
-              .Relative("game_video")
-              .Name(item.game_code + ".mp4")
-              .Build();
-      if (packagedVideo && FileManager::FileExists(*packagedVideo)) {
+      if (!videos) videos.emplace();
+      if (videos->Has(item.game_code)) {
         item.introduction_video->fileUrl = "file:///android_asset/game_video/" + item.game_code + ".mp4";
       }
     }
-    items.push_back(std::move(parsed.item));
+    items.push_back(std::move(parsed));
   }
-  if (const auto times = document.find("play_time_items"); times != document.end() && times->is_array()) {
-    play_time_items = *times;
-  }
-  if (const auto sw = document.find("plus_switch"); sw != document.end()) {
-    plus_switch = detail::ListInt32(*sw).value_or(1);
-  }
+  play_time_items = std::move(document->play_time_items);
+  plus_switch = document->plus_switch;
   return items;
 }
 

@@ -12,18 +12,12 @@ namespace {
 constexpr int kDefaultMaxDepth = 64;
 constexpr const char* kMaxDepthSetting = "limits.json_max_depth";
 
-void Say(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
+using json_events_detail::Say;
 
 // Refusals that come before the parser: NUL bytes and nesting.
 bool Admit(std::string_view text, std::string* error, int maxDepth) {
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    Say(error, "JSON text holds a NUL byte at offset " +
-                   std::to_string(static_cast<const char*>(nul) - text.data()));
-    return false;
-  }
-  const int limit = maxDepth > 0 ? std::min(maxDepth, JsonMaxDepth()) : JsonMaxDepth();
+  if (!json_events_detail::AdmitText(text, error)) return false;
+  const int limit = json_events_detail::DepthLimit(maxDepth);
   if (JsonNestingDepth(text, limit) > limit) {
     Say(error, "JSON text nests deeper than " + std::to_string(limit) + " levels");
     return false;
@@ -45,6 +39,27 @@ std::optional<Json> Read(std::string_view text, std::string* error, int maxDepth
 }
 
 }  // namespace
+
+namespace json_events_detail {
+
+void Say(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+int DepthLimit(int maxDepth) {
+  return maxDepth > 0 ? std::min(maxDepth, JsonMaxDepth()) : JsonMaxDepth();
+}
+
+bool AdmitText(std::string_view text, std::string* error) {
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    Say(error, "JSON text holds a NUL byte at offset " +
+                   std::to_string(static_cast<const char*>(nul) - text.data()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace json_events_detail
 
 int JsonMaxDepth() {
   const std::optional<long long> set = Settings::GetInt(kMaxDepthSetting);

@@ -132,6 +132,73 @@ TEST(AESTest, FailuresGiveNothingAndLogNothing) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// The decoder's white-space contract: spaces, tabs and line breaks are skipped wherever they stand, even
+// inside a quad and between the '=' of the padding; any other character refuses the text.
+TEST(AESTest, WhiteSpaceIsSkippedAnywhereAndNothingElseIs) {
+  const std::string key = "0123456789abcdef";
+  const std::string good = "KVZ7Y4cSu7xzd/o7KrVpfQMACutP9R0pGI+C5KFiofY=";  // {"game_items":[]}
+  // One block of cipher text: 16 bytes, whose Base64 text ends in "==".
+  const std::string twoPads = AES::Encrypt(std::string(5, 'z'), key).value();
+  ASSERT_EQ(twoPads.substr(twoPads.size() - 2), "==");
+  const std::string twoPadsBody = twoPads.substr(0, twoPads.size() - 2);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<std::string> plain;
+  };
+  const std::string list = R"({"game_items":[]})";
+  const std::vector<Case> cases = {
+      {"plain", good, list},
+      {"leading and trailing", " \t\r\n" + good + "\r\n\t ", list},
+      {"inside a quad", "K V\tZ\r7\nY4cSu7xzd/o7KrVpfQMACutP9R0pGI+C5KFiofY=", list},
+      {"a line break every character",
+       [&] {
+         std::string t;
+         for (char c : good) (t += c) += '\n';
+         return t;
+       }(),
+       list},
+      {"before the padding", good.substr(0, good.size() - 1) + "  =", list},
+      {"between two pads", twoPadsBody + "= \r\n=\n", std::string(5, 'z')},
+      {"white space only", " \t\r\n", std::nullopt},
+      {"vertical tab", good + "\v", std::nullopt},
+      {"form feed", "\f" + good, std::nullopt},
+      {"NUL", good.substr(0, 8) + std::string(1, '\0') + good.substr(8), std::nullopt},
+      {"a non-ASCII byte", good + "\xc2\xa0", std::nullopt},
+      {"URL-safe digits", "KVZ7Y4cSu7xzd_o7KrVpfQMACutP9R0pGI-C5KFiofY=", std::nullopt},
+      {"a digit after the padding", good + "A", std::nullopt},
+      {"a digit after white space after the padding", good + " A", std::nullopt},
+      {"a third pad", twoPads + "=", std::nullopt},
+      {"a missing pad", twoPads.substr(0, twoPads.size() - 1), std::nullopt},
+      {"no padding", good.substr(0, good.size() - 1), std::nullopt},
+      {"a lone digit over", good.substr(0, good.size() - 1) + "AA", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AES::Decrypt(c.text, key), c.plain);
+  }
+}
+
+// Every length of text around the block size and the Base64 quad, under every key size: the one-pass
+// decoder and the decryption over its own buffer give back exactly what went in.
+TEST(AESTest, RoundTripsEveryLengthAndKeySize) {
+  for (const std::string& key : {std::string(16, 'k'), std::string(24, 'k'), std::string(32, 'k')}) {
+    std::string text;
+    for (std::size_t n = 0; n <= 100; ++n) {
+      SCOPED_TRACE(testing::Message() << key.size() << "-byte key, " << n << " bytes");
+      const auto cipher = AES::Encrypt(text, key);
+      ASSERT_TRUE(cipher.has_value());
+      EXPECT_EQ(cipher->size(), (n / 16 + 1) * 16 / 3 * 4 + ((n / 16 + 1) * 16 % 3 ? 4 : 0));
+      EXPECT_EQ(AES::Decrypt(*cipher, key), text);
+      text.push_back(static_cast<char>(n * 37 + 11));
+    }
+  }
+  // A list-sized text, whose cipher text the decoder takes in whole quads.
+  std::string large;
+  for (int i = 0; large.size() < 600000; ++i) large += "{\"game_code\":\"town_" + std::to_string(i) + "\"},";
+  EXPECT_EQ(AES::Decrypt(AES::Encrypt(large, "0123456789abcdef").value(), "0123456789abcdef"), large);
+}
+
 // The lobby fills the framework's table slots with this cipher and the host's key.
 TEST(AESTest, EncryptedCsvTablesDecryptThroughTheCipher) {
   const std::string key = "0123456789abcdef";

@@ -252,6 +252,8 @@ TEST_F(CatalogueTest, HostileTownCodesMakeNoTown) {
 TEST_F(CatalogueTest, IntroVideoGetsThePackagedCopyWhenThereIsOne) {
   fs::create_directories(fs::path(S()) / "game_video");
   std::ofstream(fs::path(S()) / "game_video" / "town_v.mp4") << "video";
+  // A folder of that name is no video.
+  fs::create_directories(fs::path(S()) / "game_video" / "town_w.mp4");
   json v = Element("town_v");
   v["introduction_video"] = {{"show", 1}, {"url", "http://127.0.0.1/v.mp4"}};
   json w = Element("town_w");
@@ -264,6 +266,31 @@ TEST_F(CatalogueTest, IntroVideoGetsThePackagedCopyWhenThereIsOne) {
   EXPECT_EQ((*items)[0]->introduction_video->fileUrl, "file:///android_asset/game_video/town_v.mp4");
   EXPECT_EQ((*items)[1]->introduction_video->fileUrl, "");
   EXPECT_FALSE((*items)[2]->introduction_video.has_value());
+}
+
+// On Android the package folder lies inside the app archive: the host is asked about each town that has a
+// video, and about no other.
+TEST_F(CatalogueTest, OnAndroidTheHostIsAskedAboutEachVideo) {
+  engine::Application::set_platform(engine::RuntimePlatform::Android);
+  std::vector<std::string> asked;
+  host().SetResponder(
+      "is_have_file_in_android_assets", [&](host::SimulatedHost&, const host::HostCall& call) {
+        const std::string path = json::parse(call.paramStr).at(0).get<std::string>();
+        asked.push_back(path);
+        return host::Reply{.sync = host::ValueReply(path == "/game_video/town_v.mp4" ? "true" : "false")};
+      });
+  json v = Element("town_v");
+  v["introduction_video"] = {{"show", 1}, {"url", "http://127.0.0.1/v.mp4"}};
+  json w = Element("town_w");
+  w["introduction_video"] = {{"show", 1}, {"url", "http://127.0.0.1/w.mp4"}};
+  json playTimes;
+  std::int32_t plusSwitch = 0;
+  const auto items =
+      ClientAssetsManager::ParseTownList(List({v, Element("town_x"), w}).dump(), playTimes, plusSwitch);
+  ASSERT_EQ(items->size(), 3u);
+  EXPECT_EQ((*items)[0]->introduction_video->fileUrl, "file:///android_asset/game_video/town_v.mp4");
+  EXPECT_EQ((*items)[2]->introduction_video->fileUrl, "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"/game_video/town_v.mp4", "/game_video/town_w.mp4"}));
 }
 
 TEST(CatalogueVersion, IsVersionNewerThan) {
