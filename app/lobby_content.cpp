@@ -19,7 +19,8 @@
 // A promotion item (--promotion) advertises a sister app: a folder with town.json
 // {"code": "town_x", "name": "X", "diverted_store_id": "...", "diverted_app_bundle_id": "..."}, its art
 // and alert/, the pop-up template and its art, packed into the app as UI/DivertAlertUI/ ("town_tolvik"
-// has none: its pop-up's layout is fixed and already among the app's resources). It has no package. The list holds towns and promotion items in the order of the command line.
+// has none: its pop-up's layout is fixed and already among the app's resources). It has no package.
+// The list holds towns and promotion items in the order of the command line.
 //
 // The family apps (--family-apps) are a folder with apps.json {"apps": [{"app_id", "app_name", "scheme",
 // "apple_id", "icon": "<file>.png"}, ...]} and the icons' art recipes; the list reply names each icon by
