@@ -24,8 +24,9 @@
 //
 // A promotion item (--promotion) advertises a sister app: a folder with town.json
 // {"code": "town_x", "name": "X", "diverted_store_id": "...", "diverted_app_bundle_id": "..."}, its art
-// and alert/, the pop-up template and its art, packed into the app as UI/DivertAlertUI/. It has no
-// package. The list holds towns and promotion items in the order of the command line.
+// and alert/, the pop-up template and its art, packed into the app as UI/DivertAlertUI/ ("town_tolvik"
+// has none: its pop-up's layout is fixed and already among the app's resources). It has no package.
+// The list holds towns and promotion items in the order of the command line.
 //
 // The family apps (--family-apps) are a folder with apps.json {"apps": [{"app_id", "app_name", "scheme",
 // "apple_id", "icon": "<file>.png"}, ...]} and the icons' art recipes; the list reply names each icon by
@@ -510,8 +511,12 @@ class TownBuilder {
     if (town_.diverted_app_bundle_id.empty() || town_.diverted_store_id.empty())
       Fail(town_.code + ": a promotion item needs \"diverted_store_id\" and \"diverted_app_bundle_id\"");
     if (town_json_.contains("versions")) Fail(town_.code + ": a promotion item has no package");
-    town_.alert = dir_ / "alert";
-    if (!fs::is_directory(town_.alert)) Fail(town_.code + ": a promotion item needs its pop-up in alert/");
+    // The "town_tolvik" pop-up has a fixed layout of its own among the app's resources; every other
+    // promotion item brings the card its pop-up shows.
+    if (town_.code != "town_tolvik") {
+      town_.alert = dir_ / "alert";
+      if (!fs::is_directory(town_.alert)) Fail(town_.code + ": a promotion item needs its pop-up in alert/");
+    }
     BuildArt();
     return std::move(town_);
   }

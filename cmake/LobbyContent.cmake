@@ -13,12 +13,18 @@
 set(LOBBY_CONTENT_BASE_URL "http://127.0.0.1:9089" CACHE STRING
     "Base address of the content server that the sample town list points at")
 # The towns in the order of the lobby's road; the packaged towns also ship inside app_package. The
-# promotion items (sister apps, no package) take their place on the road after the town named beside them.
+# promotion items (sister apps, no package) take their place on the road, each after the town at the same
+# place in LOBBY_PROMOTION_AFTER: a card pop-up's item and the strips pop-up's item ("town_tolvik").
 set(LOBBY_SAMPLE_TOWNS town_meadow town_harbor town_barn town_treehouse town_tower town_bakery town_rocket
     town_pond)
 set(LOBBY_PACKAGED_TOWNS town_harbor town_treehouse town_bakery)
-set(LOBBY_SAMPLE_PROMOTIONS town_paintbox)
-set(LOBBY_PROMOTION_AFTER town_treehouse)
+set(LOBBY_SAMPLE_PROMOTIONS town_paintbox town_tolvik)
+set(LOBBY_PROMOTION_AFTER town_treehouse town_tower)
+list(LENGTH LOBBY_SAMPLE_PROMOTIONS _promotions)
+list(LENGTH LOBBY_PROMOTION_AFTER _places)
+if(NOT _promotions EQUAL _places)
+  message(FATAL_ERROR "LOBBY_PROMOTION_AFTER names one town for each of LOBBY_SAMPLE_PROMOTIONS")
+endif()
 # Adding a town is adding its folder: every other folder under samples/towns with a town.json and scripts/
 # joins the end of the road, in name order, without an edit here.
 file(GLOB _sample_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/towns/*)
@@ -48,13 +54,13 @@ foreach(town IN LISTS LOBBY_SAMPLE_TOWNS)
   list(APPEND _content_deps ${_town_files} ${_town_dlls}/${town}.dll)
   list(APPEND _content_targets script_town_${town})
   list(APPEND _town_args --town ${_samples}/towns/${town} ${_town_dlls}/${town}.dll)
-  if(town STREQUAL LOBBY_PROMOTION_AFTER)
-    foreach(promotion IN LISTS LOBBY_SAMPLE_PROMOTIONS)
+  foreach(promotion after IN ZIP_LISTS LOBBY_SAMPLE_PROMOTIONS LOBBY_PROMOTION_AFTER)
+    if(town STREQUAL after)
       file(GLOB_RECURSE _promotion_files CONFIGURE_DEPENDS ${_samples}/towns/${promotion}/*)
       list(APPEND _content_deps ${_promotion_files})
       list(APPEND _town_args --promotion ${_samples}/towns/${promotion})
-    endforeach()
-  endif()
+    endif()
+  endforeach()
 endforeach()
 set(_packaged_args)
 foreach(town IN LISTS LOBBY_PACKAGED_TOWNS)

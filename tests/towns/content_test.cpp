@@ -53,12 +53,22 @@ const fs::path kContent = LOBBY_CONTENT_DIR;
 const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
 const fs::path kHistory = LOBBY_CONTENT_HISTORY_DIR;
 const fs::path kDlls = LOBBY_SAMPLE_TOWN_DLLS;
-// The towns in list order; the promotion item stands between them at kPromotionAt.
+// The towns in list order; the promotion items stand between them, each at its place in the list.
 const char* const kTowns[] = {"town_meadow", "town_harbor", "town_barn",   "town_treehouse",
                               "town_tower",  "town_bakery", "town_rocket", "town_pond"};
 const char* const kPackagedTowns[] = {"town_harbor", "town_treehouse", "town_bakery"};
-constexpr const char* kPromotion = "town_paintbox";
-constexpr std::size_t kPromotionAt = 4;
+struct Promotion {
+  const char* code;
+  std::size_t at;  // its index in the served list
+  bool card;       // whether it brings its own pop-up card; "town_tolvik"'s pop-up has a fixed layout
+};
+const Promotion kPromotions[] = {{"town_paintbox", 4, true}, {"town_tolvik", 6, false}};
+
+const Promotion* PromotionAt(std::size_t i) {
+  for (const Promotion& p : kPromotions)
+    if (p.at == i) return &p;
+  return nullptr;
+}
 
 bool IsPackaged(const std::string& code) {
   return std::find(std::begin(kPackagedTowns), std::end(kPackagedTowns), code) != std::end(kPackagedTowns);
@@ -213,7 +223,7 @@ TEST_F(ContentTest, TownListPointsAtWhatIsServed) {
   EXPECT_EQ(reply["code"], 0);
   EXPECT_EQ(reply["msg"], "ok");
   const json& items = reply["result"]["game_items"];
-  ASSERT_EQ(items.size(), std::size(kTowns) + 1);
+  ASSERT_EQ(items.size(), std::size(kTowns) + std::size(kPromotions));
   std::size_t town = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const json& item = items[i];
@@ -223,14 +233,15 @@ TEST_F(ContentTest, TownListPointsAtWhatIsServed) {
     EXPECT_EQ(item["cartoon_resource_size"].get<std::size_t>(), art.size());
     const std::string art_url = item["cartoon_resource_url"];
     EXPECT_TRUE(art_url.ends_with("/cartoon/" + art_md5)) << art_url;
-    if (i == kPromotionAt) {
-      // The sister-app item: no package, and what its pop-up opens.
-      EXPECT_EQ(item["game_code"], kPromotion);
+    if (const Promotion* promotion = PromotionAt(i)) {
+      // A sister-app item: no package, and what its pop-up opens.
+      SCOPED_TRACE(promotion->code);
+      EXPECT_EQ(item["game_code"], promotion->code);
       EXPECT_EQ(item["item_type"], 1);
       EXPECT_FALSE(item.value("diverted_app_bundle_id", "").empty());
       EXPECT_FALSE(item.value("diverted_store_id", "").empty());
       EXPECT_FALSE(item.contains("game_json_md5"));
-      EXPECT_FALSE(fs::exists(kContent / "towns" / kPromotion));
+      EXPECT_FALSE(fs::exists(kContent / "towns" / promotion->code));
       continue;
     }
     const std::string code = kTowns[town++];
@@ -308,40 +319,55 @@ TEST_F(ContentTest, PackagedTownsAreCompleteUnderEveryPlatformFolder) {
             << row.name;
     }
   }
-  EXPECT_FALSE(fs::exists(kPackage / "GameDatas" / kPromotion));
+  for (const Promotion& promotion : kPromotions)
+    EXPECT_FALSE(fs::exists(kPackage / "GameDatas" / promotion.code)) << promotion.code;
 }
 
-// The promotion item is in the packaged list too, and its pop-up template ships with the app; every
-// reference of the template resolves among the packaged resources.
-TEST_F(ContentTest, PromotionItemShipsWithItsPopUp) {
+// The promotion items are in the packaged list too, and each one's pop-up ships with the app: a card
+// whose every reference resolves among the packaged resources, or, for "town_tolvik", the app's own fixed
+// pop-up, which opens the sister app that the item names (the promotion rules ask the host about that app).
+TEST_F(ContentTest, PromotionItemsShipWithTheirPopUps) {
   ASSERT_TRUE(engine::Settings::Load((kPackage / "settings.json").string()));
   const auto text = NV::GameLobby::AES::Decrypt(Read(kPackage / "game_config.txt"),
                                                 engine::Settings::Require("host.keys.nuko_key"));
   ASSERT_TRUE(text);
   const json list = json::parse(*text);
-  const auto promotion = std::find_if(list["game_items"].begin(), list["game_items"].end(),
-                                      [](const json& item) { return item["game_code"] == kPromotion; });
-  ASSERT_NE(promotion, list["game_items"].end());
-  EXPECT_EQ((*promotion)["item_type"], 1);
-
   const fs::path alert = kPackage / "UI/DivertAlertUI";
-  const json popup = json::parse(Read(alert / (std::string(kPromotion) + "_alert.prefab.json")));
-  std::set<std::string> names;
-  std::function<void(const json&)> walk = [&](const json& objects) {
-    for (const json& o : objects) {
-      names.insert(o.value("name", ""));
-      if (o.contains("components"))
-        for (const json& c : o["components"])
-          if (c.contains("fields") && c["fields"].contains("sprite")) {
-            const std::string asset = c["fields"]["sprite"]["$asset"];
-            EXPECT_TRUE(fs::is_regular_file(kPackage / (asset + ".png"))) << asset;
-          }
-      if (o.contains("children")) walk(o["children"]);
+  for (const Promotion& p : kPromotions) {
+    SCOPED_TRACE(p.code);
+    const auto promotion = std::find_if(list["game_items"].begin(), list["game_items"].end(),
+                                        [&](const json& item) { return item["game_code"] == p.code; });
+    ASSERT_NE(promotion, list["game_items"].end());
+    EXPECT_EQ((*promotion)["item_type"], 1);
+    EXPECT_EQ(static_cast<std::size_t>(promotion - list["game_items"].begin()), p.at);
+
+    std::vector<std::string> cards;
+    for (const auto& e : fs::directory_iterator(alert))
+      if (e.path().filename().string().starts_with(std::string(p.code) + "_alert")) cards.push_back(e.path());
+    if (!p.card) {
+      EXPECT_EQ(cards, std::vector<std::string>{}) << "its pop-up takes no card";
+      EXPECT_TRUE(fs::is_regular_file(alert / "DivertTolvikAlertUI.prefab.json"));
+      EXPECT_EQ((*promotion)["diverted_app_bundle_id"], "com.plumio.nukotolvik");
+      continue;
     }
-  };
-  walk(popup["objects"]);
-  EXPECT_TRUE(names.count("BtnClose"));
-  EXPECT_TRUE(names.count("BtnPlay"));
+    const json popup = json::parse(Read(alert / (std::string(p.code) + "_alert.prefab.json")));
+    std::set<std::string> names;
+    std::function<void(const json&)> walk = [&](const json& objects) {
+      for (const json& o : objects) {
+        names.insert(o.value("name", ""));
+        if (o.contains("components"))
+          for (const json& c : o["components"])
+            if (c.contains("fields") && c["fields"].contains("sprite")) {
+              const std::string asset = c["fields"]["sprite"]["$asset"];
+              EXPECT_TRUE(fs::is_regular_file(kPackage / (asset + ".png"))) << asset;
+            }
+        if (o.contains("children")) walk(o["children"]);
+      }
+    };
+    walk(popup["objects"]);
+    EXPECT_TRUE(names.count("BtnClose"));
+    EXPECT_TRUE(names.count("BtnPlay"));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
