@@ -97,12 +97,14 @@ struct FileResult {
 // Writes the entries of one open archive under one folder.
 class Extractor {
  public:
-  Extractor(zip_t* archive, fs::path root, std::uint64_t limit, ArchiveOpener opener, unsigned workers)
+  Extractor(zip_t* archive, fs::path root, std::uint64_t limit, ArchiveOpener opener, unsigned workers,
+            bool digests)
       : archive_(archive),
         root_(std::move(root)),
         limit_(limit),
         opener_(std::move(opener)),
-        workers_(std::clamp(workers, 1u, kMostWorkers)) {}
+        workers_(std::clamp(workers, 1u, kMostWorkers)),
+        digests_(digests) {}
 
   // `forceWorkers`: the worker count was asked for, so it holds for archives of any size.
   bool Run(ZipHelper::UnzipCallback* cb, bool forceWorkers) {
@@ -212,14 +214,21 @@ class Extractor {
       handles.push_back(std::move(handle));
     }
 
+    // The largest files are taken first, so that no thread is left with a big one while the rest wait.
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return jobs[a].entry.size > jobs[b].entry.size; });
+
     std::vector<FileResult> results(jobs.size());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&](zip_t* archive) {
       Writer writer{.archive = archive};
       while (!failed.load(std::memory_order_relaxed)) {
-        const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= jobs.size()) break;
+        const std::size_t taken = next.fetch_add(1, std::memory_order_relaxed);
+        if (taken >= jobs.size()) break;
+        const std::size_t i = order[taken];
         if (!WriteFile(*jobs[i].planned, writer, results[i])) failed.store(true, std::memory_order_relaxed);
       }
     };
@@ -408,7 +417,7 @@ class Extractor {
         error = "the archive unpacks to more than the limit of " + std::to_string(limit_) + " bytes";
         break;
       }
-      digest.Update(std::string_view(buffer, static_cast<std::size_t>(got)));
+      if (digests_) digest.Update(std::string_view(buffer, static_cast<std::size_t>(got)));
       if (!WriteAll(fd, buffer, static_cast<std::size_t>(got))) {
         error = "can't write " + planned.target.string() + ": " + std::strerror(errno);
         break;
@@ -427,7 +436,7 @@ class Extractor {
       ::unlink(written.c_str());
       return fail(std::move(error));
     }
-    result.md5 = digest.Finish();
+    if (digests_) result.md5 = digest.Finish();
     result.written = true;
     return true;
   }
@@ -451,6 +460,7 @@ class Extractor {
   std::uint64_t limit_;
   ArchiveOpener opener_;
   unsigned workers_;
+  bool digests_;
   std::uint64_t stated_ = 0;
   // Bytes written by all threads together, against the limit.
   std::atomic<std::uint64_t> written_{0};
@@ -487,7 +497,8 @@ bool ExtractArchive(ArchivePtr archive, const std::string& out, const std::strin
     };
   }
   const auto [workers, asked] = WorkerCount(cb);
-  const bool ok = Extractor(archive.get(), out, limit, std::move(opener), workers).Run(cb, asked);
+  const bool digests = cb && cb->WantsDigests();
+  const bool ok = Extractor(archive.get(), out, limit, std::move(opener), workers, digests).Run(cb, asked);
   return Finished(cb, ok);
 }
 

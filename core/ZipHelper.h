@@ -55,6 +55,9 @@ class ZipHelper {
     // archive big enough to gain from them), 1 for the calling thread alone; a count above 1 holds for
     // archives of any size (up to 16). Either way the callbacks run on the calling thread.
     virtual unsigned UnzipWorkers() const { return 0; }
+    // False when `OnPostUnzip` needs no `md5`: the files then go undigested, which saves about as much
+    // time as inflating them takes. (Without a callback nobody sees a digest, so none is made.)
+    virtual bool WantsDigests() const { return true; }
   };
 
   // Optional observer of a packing.
