@@ -646,3 +646,30 @@ TEST_F(ZipHelperTest, ADamagedEntryFailsOnceAndLeavesNoHalfFile) {
     }
   }
 }
+
+// Each worker reads the archive through a handle of its own, which must know the password too; a wrong
+// one fails once and leaves no file.
+TEST_F(ZipHelperTest, WorkerThreadsReadEncryptedEntries) {
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, content] : ManyEntries()) {
+    if (name.back() == '/') continue;
+    WriteText(src / "many" / name, content);
+    expected["many/" + name] = content;
+  }
+  const fs::path archive = tempDir() / "secret.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "many").string()}, archive.string(), "open sesame"));
+
+  OnWorkers cb;
+  cb.workers = 4;
+  ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), out.string(), "open sesame", &cb));
+  EXPECT_EQ(Tree(out), expected);
+
+  const fs::path dest = tempDir() / "wrong";
+  OnWorkers wrong;
+  wrong.workers = 4;
+  LogCapture log;
+  EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), dest.string(), "wrong", &wrong));
+  EXPECT_EQ(log.Count("[UnzipFile]: "), 1);
+  EXPECT_EQ(wrong.Finished(false), 1);
+  EXPECT_TRUE(Tree(dest).empty());
+}
