@@ -673,3 +673,28 @@ TEST_F(ZipHelperTest, WorkerThreadsReadEncryptedEntries) {
   EXPECT_EQ(wrong.Finished(false), 1);
   EXPECT_TRUE(Tree(dest).empty());
 }
+
+// Two entries of one name: the later one's bytes are the file's, on worker threads as on one.
+TEST_F(ZipHelperTest, OfTwoEntriesOfOneNameTheLaterWins) {
+  std::vector<std::pair<std::string, std::string>> entries = ManyEntries();
+  entries.insert(entries.begin() + 4, {"f0/twinA.txt", "earlier"});
+  entries.push_back({"f0/twinB.txt", std::string(300000, 'l')});
+  const fs::path built = tempDir() / "built.zip";
+  BuildArchive(built, entries);
+  // Both names become the first's, in the local headers and in the directory.
+  std::string bytes = ReadText(built);
+  for (std::size_t at = 0; (at = bytes.find("f0/twinB.txt", at)) != std::string::npos;) bytes[at + 7] = 'A';
+  const fs::path archive = tempDir() / "twins.zip";
+  WriteText(archive, bytes);
+  const std::vector<std::string> names = EntryNames(archive);
+  ASSERT_EQ(std::count(names.begin(), names.end(), "f0/twinA.txt"), 2);
+
+  for (const unsigned workers : {1u, 4u}) {
+    SCOPED_TRACE(workers);
+    const fs::path dest = tempDir() / ("dest" + std::to_string(workers));
+    OnWorkers cb;
+    cb.workers = workers;
+    ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb));
+    EXPECT_EQ(ReadText(dest / "f0" / "twinA.txt"), std::string(300000, 'l'));
+  }
+}
