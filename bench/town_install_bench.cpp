@@ -1,7 +1,7 @@
-// Delivering a town-sized package over loopback, the lobby's way against the command-line tools, in the
-// same run. The package (about 50 MB in a few hundred files: bundles that barely compress beside text
-// that compresses well, in nested folders) is generated at start and served by the local content server
-// on 127.0.0.1.
+// Delivering town-sized packages over loopback, the lobby's way against the command-line tools, in the
+// same run. Three packages (50 MB in 320 files, 50 MB in 5 000 files, 200 MB in 320 files: bundles that
+// barely compress beside text that compresses well, in nested folders) are generated at start, each as
+// its own town, and served by the local content server on 127.0.0.1.
 //
 // The lobby's way, as a town's full package travels: the host's full downloader fetches the URL
 // ("add_download_task_for_url" through the bridge wrapper), its FINISHED report arrives through the
@@ -10,7 +10,8 @@
 // host's and the installer's threads a core, and each hand-over waits at most about a frame.
 // The baseline: `curl` to a file, then `unzip` of that file, on the same URL.
 //
-// Prints "ratio curl+unzip: X.XX" (lobby time / tools time) at the end.
+// Prints, as lobby time / tools time, "ratio curl+unzip_320_files: X.XX", "ratio curl+unzip_5000_files:
+// X.XX" and "ratio curl+unzip_200mb: X.XX" at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -59,7 +60,19 @@ using NV::Third::Native::AppNativeCommunicatorExtension;
 using NV::Third::Native::NativeCommunicater;
 using NV::Third::Native::NativeMessageDistributer;
 
-constexpr const char* kCode = "town_bench";
+// The packages measured: the town's code, its files and its bytes, and the label of its ratio.
+struct PackageCase {
+  const char* code;
+  int files;
+  std::size_t bytes;
+  const char* label;
+};
+constexpr PackageCase kCases[] = {
+    {"town_bench", 320, 50u << 20, "curl+unzip_320_files"},
+    {"town_bench_many", 5000, 50u << 20, "curl+unzip_5000_files"},
+    {"town_bench_big", 320, 200u << 20, "curl+unzip_200mb"},
+};
+constexpr std::size_t kCaseCount = sizeof kCases / sizeof kCases[0];
 // Longest wait for one download or one install before the run counts as failed.
 constexpr auto kPatience = std::chrono::seconds(120);
 
@@ -92,8 +105,10 @@ struct DownloadOutcome {
 struct Setup {
   fs::path root{};
   fs::path content{};
-  TreeSize package{};
-  std::string url{};
+  TreeSize package[kCaseCount]{};
+  std::string url[kCaseCount]{};
+  // The URL of the delivery under way, whose reports count.
+  std::string awaited{};
   std::unique_ptr<host::ContentServer> server{};
   std::shared_ptr<host::SimulatedHost> host{};
   DownloadOutcome download{};
@@ -111,21 +126,29 @@ void Clean(const fs::path& path) {
   fs::remove_all(path, ec);
 }
 
-// Writes the package tree and its archive into the content folder as a town's full package; the sizes
-// add up to about 50 MB over 320 files.
-bool MakePackage(Setup& s) {
+bool MakePackage(Setup& s, std::size_t which);
+
+// Writes each case's package tree and its archive into the content folder as a town's full package.
+bool MakePackages(Setup& s) {
+  for (std::size_t i = 0; i < kCaseCount; ++i)
+    if (!MakePackage(s, i)) return false;
+  return true;
+}
+
+bool MakePackage(Setup& s, std::size_t which) {
+  const PackageCase& c = kCases[which];
   const fs::path tree = s.root / "tree";
-  bench_support::WritePackageTree(tree, 20240611);
-  s.package = SizeOf(tree);
+  bench_support::WritePackageTree(tree, 20240611 + which, c.files, c.bytes);
+  s.package[which] = SizeOf(tree);
   // The archive's root holds what "resfile" holds.
-  const fs::path archive = s.content / "towns" / kCode / "zip" / "resfile.zip";
+  const fs::path archive = s.content / "towns" / c.code / "zip" / "resfile.zip";
   fs::create_directories(archive.parent_path());
   std::vector<std::string> tops;
   for (const char* kind : bench_support::kPackageKinds) tops.push_back((tree / kind).string());
   if (!ZipHelper::Zip(tops, archive.string())) return false;
   Clean(tree);
-  std::printf("package: %zu files, %.1f MB, archive %.1f MB\n", s.package.files, s.package.bytes / 1048576.0,
-              fs::file_size(archive) / 1048576.0);
+  std::printf("package %s: %zu files, %.1f MB, archive %.1f MB\n", c.code, s.package[which].files,
+              s.package[which].bytes / 1048576.0, fs::file_size(archive) / 1048576.0);
   return true;
 }
 
@@ -154,7 +177,7 @@ bool Wire(Setup& s) {
       [](const std::string& url, std::int32_t status, std::int32_t, std::int32_t, std::int32_t,
          const std::string& errmsg) {
         Setup& setup = TheSetup();
-        if (url != setup.url) return;
+        if (url != setup.awaited) return;
         if (status == static_cast<std::int32_t>(DownloadStatus::ESTATUS::DOWNLOAD_TASK_FINISHED)) {
           setup.download = {.finished = true, .failed = false, .text = errmsg};
         } else if (status == static_cast<std::int32_t>(DownloadStatus::ESTATUS::DOWNLOAD_TASK_FAILED)) {
@@ -164,7 +187,9 @@ bool Wire(Setup& s) {
 
   s.server = std::make_unique<host::ContentServer>(host::ContentServerOptions{.folder = s.content});
   if (!s.server->Start()) return false;
-  s.url = AppRunningEnvironment::GetThirdGameZipHost(s.server->Url(std::string("/towns/") + kCode));
+  for (std::size_t i = 0; i < kCaseCount; ++i)
+    s.url[i] =
+        AppRunningEnvironment::GetThirdGameZipHost(s.server->Url(std::string("/towns/") + kCases[i].code));
   return true;
 }
 
@@ -186,45 +211,49 @@ bool RunFramesUntil(const std::function<bool()>& done) {
 }
 
 // One delivery of the town's full package; the reason when it failed.
-std::optional<std::string> DeliverTown() {
+std::optional<std::string> DeliverTown(std::size_t which) {
   Setup& s = TheSetup();
+  const char* code = kCases[which].code;
   s.download = {};
-  AppNativeCommunicatorExtension::AddDownloadTaskForUrl(s.url);
+  s.awaited = s.url[which];
+  AppNativeCommunicatorExtension::AddDownloadTaskForUrl(s.awaited);
   if (!RunFramesUntil([&] { return s.download.finished || s.download.failed; }))
     return "the download did not end in time";
   if (s.download.failed) return "the download failed: " + s.download.text;
   const std::optional<std::string> pending =
-      AppRunningEnvironment::GetThirdGameZipCachePath(kCode, "resfile.zip");
+      AppRunningEnvironment::GetThirdGameZipCachePath(code, "resfile.zip");
   if (!pending || !FileManager::MoveFileTo(s.download.text, *pending))
     return "the host did not move the package";
-  const auto install = GameInstaller::UnzipGameZip(kCode);
+  const auto install = GameInstaller::UnzipGameZip(code);
   if (!RunFramesUntil([&] { return install->isDone(); })) return "the install did not end in time";
   if (!install->succeeded() || !install->installed()) return "the install failed: " + install->error();
   return std::nullopt;
 }
 
 void InstallLobby(benchmark::State& state) {
-  const fs::path town = *AppRunningEnvironment::GetThirdGameRootPath(kCode);
+  const std::size_t which = static_cast<std::size_t>(state.range(0));
+  const fs::path town = *AppRunningEnvironment::GetThirdGameRootPath(kCases[which].code);
   for (auto _ : state) {
     state.PauseTiming();
     Clean(town);
     state.ResumeTiming();
-    if (const std::optional<std::string> why = DeliverTown()) {
+    if (const std::optional<std::string> why = DeliverTown(which)) {
       state.SkipWithError(why->c_str());
       return;
     }
   }
-  if (SizeOf(fs::path(town) / "resfile") != TheSetup().package)
+  if (SizeOf(fs::path(town) / "resfile") != TheSetup().package[which])
     state.SkipWithError("the installed files are not the package's");
   Clean(town);
 }
 
 void InstallCurlUnzip(benchmark::State& state) {
+  const std::size_t which = static_cast<std::size_t>(state.range(0));
   const fs::path dest = TheSetup().root / "tools";
   const fs::path archive = dest / "resfile.zip";
   const fs::path out = dest / "resfile";
   const std::string fetch =
-      "curl -sS --fail --create-dirs -o '" + archive.string() + "' '" + TheSetup().url + "'";
+      "curl -sS --fail --create-dirs -o '" + archive.string() + "' '" + TheSetup().url[which] + "'";
   const std::string unpack = "unzip -q -o '" + archive.string() + "' -d '" + out.string() + "'";
   for (auto _ : state) {
     state.PauseTiming();
@@ -239,7 +268,7 @@ void InstallCurlUnzip(benchmark::State& state) {
       return;
     }
   }
-  if (SizeOf(out) != TheSetup().package) state.SkipWithError("unzip did not give the package's files");
+  if (SizeOf(out) != TheSetup().package[which]) state.SkipWithError("unzip did not give the package's files");
   Clean(dest);
 }
 
@@ -251,26 +280,33 @@ int main(int argc, char** argv) {
   Setup& s = TheSetup();
   s.root = fs::temp_directory_path() / ("lobby-town-install-bench-" + std::to_string(::getpid()));
   s.content = s.root / "content";
-  if (!MakePackage(s) || !Wire(s)) {
+  if (!MakePackages(s) || !Wire(s)) {
     std::fprintf(stderr, "could not make or serve the package\n");
     Clean(s.root);
     return 1;
   }
   // Alternating repetitions, so both see the same drift of the machine's load; two deliveries each.
-  for (int i = 0; i < 3; ++i) {
-    benchmark::RegisterBenchmark("InstallLobby", InstallLobby)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(2);
-    benchmark::RegisterBenchmark("InstallCurlUnzip", InstallCurlUnzip)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(2);
+  for (std::size_t c = 0; c < kCaseCount; ++c) {
+    for (int i = 0; i < 3; ++i) {
+      benchmark::RegisterBenchmark("InstallLobby", InstallLobby)
+          ->Arg(static_cast<std::int64_t>(c))
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(2);
+      benchmark::RegisterBenchmark("InstallCurlUnzip", InstallCurlUnzip)
+          ->Arg(static_cast<std::int64_t>(c))
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(2);
+    }
   }
   bench_support::BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  reporter.PrintRatio("curl+unzip", "InstallLobby", "InstallCurlUnzip");
+  for (std::size_t c = 0; c < kCaseCount; ++c) {
+    const std::string arg = "/" + std::to_string(c);
+    reporter.PrintRatio(kCases[c].label, "InstallLobby" + arg, "InstallCurlUnzip" + arg);
+  }
   Unwire(s);
   Clean(s.root);
   return 0;

@@ -4,8 +4,9 @@
 //
 // Extraction is confined to its target folder: every entry name is checked with the engine's path
 // builder before anything is written (an absolute name, a ".." segment, a backslash, a drive letter or a
-// name outside the safe alphabet refuses the whole archive), and a file is written through a temporary
-// file beside it, so a failed entry never leaves half a file in place of an older one. Errors go to the
+// name outside the safe alphabet refuses the whole archive). A file that replaces an older one is written
+// through a temporary file beside it, and a new file that fails is removed, so a failed entry never
+// leaves half a file behind. Errors go to the
 // engine log directly (not through NVLog), tagged "[UnzipFile]: ", "[ZipDirectory]: " or
 // "[ZipUtility.ZipFile]: ", and end in false and `OnFinished(false)`.
 //
@@ -50,6 +51,13 @@ class ZipHelper {
     // The most bytes this extraction may write in all, or 0 for `DefaultMaxUnpackedBytes()`. A smaller
     // of the two is taken, so a caller can only tighten the setting.
     virtual std::uint64_t MaxUnpackedBytes() const { return 0; }
+    // How many threads may inflate file entries at once: 0 for the default (a few, and only for an
+    // archive big enough to gain from them), 1 for the calling thread alone; a count above 1 holds for
+    // archives of any size (up to 16). Either way the callbacks run on the calling thread.
+    virtual unsigned UnzipWorkers() const { return 0; }
+    // False when `OnPostUnzip` needs no `md5`: the files then go undigested, which saves about as much
+    // time as inflating them takes. (Without a callback nobody sees a digest, so none is made.)
+    virtual bool WantsDigests() const { return true; }
   };
 
   // Optional observer of a packing.
@@ -71,6 +79,12 @@ class ZipHelper {
   // come earlier in the archive (folders are not made for files). False when either path is empty, the
   // archive can't be opened, an entry name is refused, or an entry can't be read or written; entries
   // written before a failure stay.
+  //
+  // An archive file or bytes in memory of many files may be inflated by several threads at once
+  // (`UnzipCallback::UnzipWorkers`); a stream always by the calling thread. Then `OnPreUnzip` is called
+  // for the entries in archive order and their folders made before the files are written, and
+  // `OnPostUnzip` in archive order once they all are; after a failure, files later in the archive than
+  // the failed one may have been written too. Two file entries of one name are always written in order.
   //
   // Before anything is created, the archive is refused when two entries share their data, when its
   // entries' stated sizes add up to more than the limit (`MaxUnpackedBytes`) or to more than the free

@@ -39,4 +39,42 @@ inline std::size_t WritePackageTree(const std::filesystem::path& tree, std::uint
   return total;
 }
 
+// A package of the same shape with `files` files adding up to about `bytes`: every sixteenth file a
+// large bundle, the large ones together about half the bytes, the rest small files of slightly
+// different sizes; half random, half text. The same files for the same arguments; returns the bytes
+// written.
+inline std::size_t WritePackageTree(const std::filesystem::path& tree, std::uint64_t seed, int files,
+                                    std::size_t bytes) {
+  std::mt19937_64 rng(seed);
+  const int large = (files + 15) / 16;
+  const int small = files - large;
+  const std::size_t largeSize = bytes / 2 / static_cast<std::size_t>(large);
+  const std::size_t smallSize = small > 0 ? bytes / 2 / static_cast<std::size_t>(small) : 0;
+  static const char kWords[] = "town scene prefab sprite clip {\"name\": \"asset\", \"size\": 42}\n";
+  std::size_t total = 0;
+  for (int i = 0; i < files; ++i) {
+    const std::filesystem::path folder = tree / kPackageKinds[i % 3] / ("g" + std::to_string(i % 8));
+    std::filesystem::create_directories(folder);
+    const std::size_t size =
+        i % 16 == 0 ? largeSize : smallSize * 7 / 8 + static_cast<std::size_t>(i % 64) * smallSize / 256;
+    std::string data(size, '\0');
+    if (i % 2 == 0) {
+      for (std::size_t k = 0; k < size; k += 8) {
+        const std::uint64_t word = rng();
+        for (std::size_t b = 0; b < 8 && k + b < size; ++b) data[k + b] = static_cast<char>(word >> (8 * b));
+      }
+    } else {
+      std::uint64_t word = 0;
+      for (std::size_t k = 0; k < size; ++k) {
+        if (k % 32 == 0) word = rng();
+        const std::size_t pick = ((word >> (2 * (k % 32))) & 3) % 3;
+        data[k] = kWords[(k * 7 + pick) % (sizeof kWords - 1)];
+      }
+    }
+    std::ofstream(folder / ("file" + std::to_string(i) + ".bin"), std::ios::binary) << data;
+    total += size;
+  }
+  return total;
+}
+
 }  // namespace bench_support

@@ -447,8 +447,10 @@ std::string Overlapping(const std::string& single, int copies) {
 
 struct Limited : ZipHelper::UnzipCallback {
   std::uint64_t limit = 0;
+  unsigned workers = 0;
   std::map<std::string, std::string> digests;
   std::uint64_t MaxUnpackedBytes() const override { return limit; }
+  unsigned UnzipWorkers() const override { return workers; }
   void OnPostUnzip(const ZipHelper::ZipEntry& e) override { digests[e.name] = e.md5; }
 };
 
@@ -478,29 +480,33 @@ TEST_F(ZipHelperTest, HostileArchivesAreRefusedBeforeAnythingIsCreated) {
       {"more than the caller's limit", big, 100000, "more than the limit of 100000"},
       {"a link to outside the folder", escaping, 0, "resolves outside the folder"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(out);
-    fs::remove_all(outside);
-    fs::create_directories(outside);
-    fs::create_directories(out);
-    fs::create_directory_symlink(outside, out / "link");
-    Limited cb;
-    cb.limit = c.limit;
-    LogCapture log;
-    EXPECT_FALSE(ZipHelper::UnzipFile(c.archive.string(), out.string(), "", &cb));
-    EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
-    EXPECT_TRUE(fs::is_empty(outside));
-    EXPECT_TRUE(Tree(out).empty());
-    EXPECT_TRUE(cb.digests.empty());
-    // The same bytes from memory and from a stream are refused alike.
-    const std::string bytes = ReadText(c.archive);
-    std::istringstream stream(bytes);
-    EXPECT_FALSE(ZipHelper::UnzipFile(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out.string(), "", &cb));
-    EXPECT_FALSE(ZipHelper::UnzipFile(&stream, out.string(), "", &cb));
-    EXPECT_TRUE(fs::is_empty(outside));
-  }
+  // The calling thread alone, and several threads inflating at once.
+  for (const unsigned workers : {1u, 4u})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what + std::string(", workers ") + std::to_string(workers));
+      fs::remove_all(out);
+      fs::remove_all(outside);
+      fs::create_directories(outside);
+      fs::create_directories(out);
+      fs::create_directory_symlink(outside, out / "link");
+      Limited cb;
+      cb.limit = c.limit;
+      cb.workers = workers;
+      LogCapture log;
+      EXPECT_FALSE(ZipHelper::UnzipFile(c.archive.string(), out.string(), "", &cb));
+      EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+      EXPECT_TRUE(fs::is_empty(outside));
+      EXPECT_TRUE(Tree(out).empty());
+      EXPECT_TRUE(cb.digests.empty());
+      // The same bytes from memory and from a stream are refused alike.
+      const std::string bytes = ReadText(c.archive);
+      std::istringstream stream(bytes);
+      EXPECT_FALSE(
+          ZipHelper::UnzipFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                               out.string(), "", &cb));
+      EXPECT_FALSE(ZipHelper::UnzipFile(&stream, out.string(), "", &cb));
+      EXPECT_TRUE(fs::is_empty(outside));
+    }
 
   // Under the limit the same archive unpacks, and each file's digest comes with it.
   fs::remove_all(out);
@@ -514,4 +520,181 @@ TEST_F(ZipHelperTest, HostileArchivesAreRefusedBeforeAnythingIsCreated) {
 
 TEST_F(ZipHelperTest, TheDefaultLimitIsAGibibyte) {
   EXPECT_EQ(ZipHelper::DefaultMaxUnpackedBytes(), std::uint64_t{1} << 30);
+}
+
+namespace {
+
+// Records the callbacks an extraction makes, with a fixed number of inflating threads.
+struct OnWorkers : Recorder {
+  unsigned workers = 1;
+  bool digests = true;
+  std::map<std::string, std::string> md5;
+  unsigned UnzipWorkers() const override { return workers; }
+  bool WantsDigests() const override { return digests; }
+  void OnPostUnzip(const ZipHelper::ZipEntry& e) override {
+    Recorder::OnPostUnzip(e);
+    md5[e.name] = e.md5;
+  }
+};
+
+// Forty files of different sizes in four folders, with their folder entries, most of them compressed.
+std::vector<std::pair<std::string, std::string>> ManyEntries() {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int f = 0; f < 4; ++f) entries.push_back({"f" + std::to_string(f) + "/", ""});
+  for (int i = 0; i < 40; ++i) {
+    std::string content(1000 + 997 * i, static_cast<char>('a' + i % 26));
+    for (std::size_t k = 0; k < content.size(); k += 7) content[k] = static_cast<char>(k * 31 + i);
+    entries.push_back({"f" + std::to_string(i % 4) + "/file" + std::to_string(i) + ".bin", content});
+  }
+  return entries;
+}
+
+}  // namespace
+
+// Inflating on several threads gives what the calling thread alone gives: the same files, the same
+// digests, the callbacks on the calling thread in archive order, from a file and from memory.
+TEST_F(ZipHelperTest, WorkerThreadsGiveTheSameFilesDigestsAndCallbacks) {
+  const std::vector<std::pair<std::string, std::string>> entries = ManyEntries();
+  const fs::path archive = tempDir() / "many.zip";
+  BuildArchive(archive, entries);
+  std::map<std::string, std::string> expected, digests;
+  std::vector<std::string> pres, posts;
+  for (const auto& [name, content] : entries) {
+    pres.push_back("pre " + name);
+    if (name.back() == '/') continue;
+    expected[name] = content;
+    digests[name] = engine::Md5Hex(content);
+    posts.push_back("post " + name);
+  }
+  const std::string bytes = ReadText(archive);
+  for (const unsigned workers : {1u, 3u, 8u}) {
+    for (const bool fromMemory : {false, true}) {
+      SCOPED_TRACE(std::to_string(workers) + (fromMemory ? " workers, bytes" : " workers, file"));
+      const fs::path dest = tempDir() / "dest";
+      fs::remove_all(dest);
+      OnWorkers cb;
+      cb.workers = workers;
+      const bool ok = fromMemory
+                          ? ZipHelper::UnzipFile(
+                                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                dest.string(), "", &cb)
+                          : ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb);
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(Tree(dest), expected);
+      EXPECT_EQ(cb.md5, digests);
+      std::vector<std::string> seenPres, seenPosts;
+      for (const std::string& e : cb.events) (e.starts_with("pre ") ? seenPres : seenPosts).push_back(e);
+      EXPECT_EQ(seenPres, pres);
+      seenPosts.pop_back();  // "finished true"
+      EXPECT_EQ(seenPosts, posts);
+      EXPECT_EQ(cb.events.back(), "finished true");
+    }
+  }
+
+  // A callback that needs no digests gets none; the files are the same.
+  const fs::path dest = tempDir() / "undigested";
+  OnWorkers cb;
+  cb.workers = 4;
+  cb.digests = false;
+  ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb));
+  EXPECT_EQ(Tree(dest), expected);
+  for (const auto& [name, md5] : cb.md5) EXPECT_EQ(md5, "") << name;
+}
+
+// A damaged entry in the middle fails the extraction on either path with one error line: no half file
+// is left where a new file was being written, an older file it would replace stays, and no temporary
+// file is left behind.
+TEST_F(ZipHelperTest, ADamagedEntryFailsOnceAndLeavesNoHalfFile) {
+  const std::vector<std::pair<std::string, std::string>> entries = ManyEntries();
+  const fs::path archive = tempDir() / "many.zip";
+  BuildArchive(archive, entries);
+  std::string bytes = ReadText(archive);
+  const std::string damagedName = "f2/file22.bin";
+  const std::size_t at = bytes.find(damagedName) + damagedName.size() + 40;
+  for (std::size_t i = at; i < at + 64; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  const fs::path bad = tempDir() / "bad.zip";
+  WriteText(bad, bytes);
+
+  for (const unsigned workers : {1u, 4u}) {
+    for (const bool older : {false, true}) {
+      SCOPED_TRACE(std::to_string(workers) + (older ? " workers, over an older file" : " workers, fresh"));
+      const fs::path dest = tempDir() / "dest";
+      fs::remove_all(dest);
+      if (older) WriteText(dest / damagedName, "keep me");
+      OnWorkers cb;
+      cb.workers = workers;
+      LogCapture log;
+      EXPECT_FALSE(ZipHelper::UnzipFile(bad.string(), dest.string(), "", &cb));
+      EXPECT_EQ(log.Count("[UnzipFile]: "), 1);
+      EXPECT_EQ(cb.Finished(false), 1);
+      const std::map<std::string, std::string> left = Tree(dest);
+      if (older) {
+        EXPECT_EQ(left.at(damagedName), "keep me");
+      } else {
+        EXPECT_EQ(left.count(damagedName), 0u);
+      }
+      for (const auto& [name, content] : left) {
+        EXPECT_EQ(name.find(".unzip-"), std::string::npos) << name;
+        if (name == damagedName) continue;
+        // What was written is whole.
+        const auto it =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; });
+        ASSERT_NE(it, entries.end()) << name;
+        EXPECT_EQ(content, it->second) << name;
+      }
+      EXPECT_EQ(cb.md5.count(damagedName), 0u);
+    }
+  }
+}
+
+// Each worker reads the archive through a handle of its own, which must know the password too; a wrong
+// one fails once and leaves no file.
+TEST_F(ZipHelperTest, WorkerThreadsReadEncryptedEntries) {
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, content] : ManyEntries()) {
+    if (name.back() == '/') continue;
+    WriteText(src / "many" / name, content);
+    expected["many/" + name] = content;
+  }
+  const fs::path archive = tempDir() / "secret.zip";
+  ASSERT_TRUE(ZipHelper::Zip({(src / "many").string()}, archive.string(), "open sesame"));
+
+  OnWorkers cb;
+  cb.workers = 4;
+  ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), out.string(), "open sesame", &cb));
+  EXPECT_EQ(Tree(out), expected);
+
+  const fs::path dest = tempDir() / "wrong";
+  OnWorkers wrong;
+  wrong.workers = 4;
+  LogCapture log;
+  EXPECT_FALSE(ZipHelper::UnzipFile(archive.string(), dest.string(), "wrong", &wrong));
+  EXPECT_EQ(log.Count("[UnzipFile]: "), 1);
+  EXPECT_EQ(wrong.Finished(false), 1);
+  EXPECT_TRUE(Tree(dest).empty());
+}
+
+// Two entries of one name: the later one's bytes are the file's, on worker threads as on one.
+TEST_F(ZipHelperTest, OfTwoEntriesOfOneNameTheLaterWins) {
+  std::vector<std::pair<std::string, std::string>> entries = ManyEntries();
+  entries.insert(entries.begin() + 4, {"f0/twinA.txt", "earlier"});
+  entries.push_back({"f0/twinB.txt", std::string(300000, 'l')});
+  const fs::path built = tempDir() / "built.zip";
+  BuildArchive(built, entries);
+  // Both names become the first's, in the local headers and in the directory.
+  std::string bytes = ReadText(built);
+  for (std::size_t at = 0; (at = bytes.find("f0/twinB.txt", at)) != std::string::npos;) bytes[at + 7] = 'A';
+  const fs::path archive = tempDir() / "twins.zip";
+  WriteText(archive, bytes);
+  const std::vector<std::string> names = EntryNames(archive);
+  ASSERT_EQ(std::count(names.begin(), names.end(), "f0/twinA.txt"), 2);
+
+  for (const unsigned workers : {1u, 4u}) {
+    SCOPED_TRACE(workers);
+    const fs::path dest = tempDir() / ("dest" + std::to_string(workers));
+    OnWorkers cb;
+    cb.workers = workers;
+    ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb));
+    EXPECT_EQ(ReadText(dest / "f0" / "twinA.txt"), std::string(300000, 'l'));
+  }
 }

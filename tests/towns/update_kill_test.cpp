@@ -256,3 +256,44 @@ TEST_F(UpdateKillTest, ADamagedRecordMakesTheTownDeliveredAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A package big enough that its files are inflated on worker threads: every file lands whole and the
+// record knows each one's size and digest; the archive's own record entry and its Finder files never
+// land, and the install's record is the one in place.
+TEST_F(UpdateKillTest, ALargePackageLandsWholeWithEveryFileRecorded) {
+  Files files;
+  for (int i = 0; i < 48; ++i) {
+    std::string content(100000 + 1013 * i, static_cast<char>('a' + i % 26));
+    for (std::size_t k = 0; k < content.size(); k += 5) content[k] = static_cast<char>(k * 13 + i);
+    files["bundles/g" + std::to_string(i % 6) + "/file" + std::to_string(i) + ".bundle"] = content;
+  }
+  Files archived = files;
+  archived[NV::GameLobby::detail::kInstallRecordName] = R"({"head":"0123","files":[]})";
+  archived[".DS_Store"] = "finder";
+  archived["bundles/.DS_Store"] = "finder";
+  WriteHead(kCode, engine::Md5Hex(kNewHead), kNewHead);
+  FetchPackage(kNewHead, archived);
+  ASSERT_TRUE(Unpack().ok);
+
+  Files landed;
+  for (const auto& e : fs::recursive_directory_iterator(Resfile()))
+    if (e.is_regular_file()) landed[e.path().lexically_relative(Resfile()).generic_string()] = Read(e.path());
+  const std::optional<NV::GameLobby::detail::InstallRecord> record =
+      NV::GameLobby::detail::ReadInstallRecord(Resfile());
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->head, engine::Md5Hex(kNewHead));
+  landed.erase(NV::GameLobby::detail::kInstallRecordName);
+  EXPECT_EQ(landed, files);
+  ASSERT_EQ(record->files.size(), files.size());
+  for (const auto& [name, content] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(record->files.count(name), 1u);
+    EXPECT_EQ(record->files.at(name).size, content.size());
+    EXPECT_EQ(record->files.at(name).md5, engine::Md5Hex(content));
+  }
+  EXPECT_FALSE(fs::exists(Pending()));
+}
+
+}  // namespace

@@ -79,7 +79,8 @@ bool IsFinderFile(const fs::path& file) {
 }
 
 // Archive entries may leave out their folders; each file's folder is made just before it is written. The
-// zip helper has checked every entry name before the first callback, so the names are safe here.
+// zip helper has checked every entry name before the first callback, so the names are safe here. Finder
+// files and an entry named as the install record are not extracted at all.
 // It also keeps what each written file's size and digest were, for the install record; a later archive's
 // copy of a file replaces an earlier one's.
 class FolderMaker : public NV::Game::Core::ZipHelper::UnzipCallback {
@@ -92,6 +93,8 @@ class FolderMaker : public NV::Game::Core::ZipHelper::UnzipCallback {
   std::uint64_t MaxUnpackedBytes() const override { return limit_; }
   bool OnPreUnzip(const NV::Game::Core::ZipHelper::ZipEntry& entry) override {
     if (entry.isDirectory) return true;
+    // Finder files never belong to a town, and an archive never supplies its own install record.
+    if (IsFinderFile(entry.name) || entry.name == kInstallRecordName) return false;
     const std::string_view name = entry.name;
     const std::size_t slash = name.rfind('/');
     if (slash == std::string_view::npos) return true;
@@ -169,10 +172,8 @@ std::vector<fs::path> Archives(const fs::path& pending, const std::vector<std::s
 }
 
 // Copies every regular file under `from` to the same place under `to`, replacing files there. Links are
-// neither followed nor copied; Finder files and a top-level install record are left out when
-// `fromArchive` (an archive never supplies its own record).
-void CopyTree(const fs::path& from, const fs::path& to, bool fromArchive) {
-  const bool skipFinder = fromArchive;
+// neither followed nor copied.
+void CopyTree(const fs::path& from, const fs::path& to) {
   MakeFolders(to);
   std::error_code ec;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
@@ -182,8 +183,6 @@ void CopyTree(const fs::path& from, const fs::path& to, bool fromArchive) {
     if (fs::is_directory(status)) {
       MakeFolders(to / relative);
     } else if (fs::is_regular_file(status)) {
-      if (skipFinder && IsFinderFile(it->path())) continue;
-      if (fromArchive && relative == fs::path(kInstallRecordName)) continue;
       const fs::path target = to / relative;
       MakeFolders(target.parent_path());
       std::error_code copy_ec;
@@ -195,6 +194,27 @@ void CopyTree(const fs::path& from, const fs::path& to, bool fromArchive) {
     }
   }
   if (ec) throw Failure{"can't read " + from.string() + ": " + ec.message()};
+}
+
+// Moves every regular file under `from` to the same place under `to`, replacing files there; both lie
+// on one disk, so each file is renamed, not copied. Links are left behind.
+void MoveTree(const fs::path& from, const fs::path& to) {
+  MakeFolders(to);
+  std::vector<fs::path> files;
+  std::error_code ec;
+  // Listed first: the files are moved out of the folders being read.
+  for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    const fs::file_status status = it->symlink_status(type_ec);
+    const fs::path relative = it->path().lexically_relative(from);
+    if (fs::is_directory(status)) {
+      MakeFolders(to / relative);
+    } else if (fs::is_regular_file(status)) {
+      files.push_back(relative);
+    }
+  }
+  if (ec) throw Failure{"can't read " + from.string() + ": " + ec.message()};
+  for (const fs::path& relative : files) Rename(from / relative, to / relative);
 }
 
 // The run ends here, as a kill would end it.
@@ -259,7 +279,8 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
       const std::optional<std::string> head = PendingHead(pending);
       InstallRecord record{.head = head.value_or(""), .files = {}};
       if (!request.replace && IsFolder(resfile)) {
-        CopyTree(resfile, staging, false);
+        // The installed files stay as they are until the swap: the patched folder is a copy.
+        CopyTree(resfile, staging);
         // Files the patches leave alone keep what the older record knew of them.
         if (std::optional<InstallRecord> older = ReadInstallRecord(resfile))
           record.files = std::move(older->files);
@@ -268,7 +289,13 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
         if (name == kInstallRecordName || IsFinderFile(name)) continue;
         record.files[name] = std::move(file);
       }
-      CopyTree(scratch, staging, true);
+      // The scratch folder is fresh and on the staging folder's disk: a full package's files become the
+      // staging folder as they are, a patch's files are moved over the copy.
+      if (IsFolder(staging)) {
+        MoveTree(scratch, staging);
+      } else {
+        Rename(scratch, staging);
+      }
       if (head) {
         std::string why;
         if (!WriteInstallRecord(staging, record, why)) throw Failure{why};

@@ -8,7 +8,9 @@
 // An install is all or nothing. Every archive is extracted into the scratch folder ".__tmp" first; only
 // when all of them extracted is the new "resfile" assembled in the staging folder ".__resfile" and put in
 // place by renaming, so the child never meets half an install, and after any failure the town's
-// installed files are exactly what they were.
+// installed files are exactly what they were. Nothing is written twice: a full package's scratch folder
+// becomes the staging folder by one rename, and patched files are moved from it over a copy of the
+// installed ones (which must stay as they are until the swap).
 #include <cstdint>
 #include <string>
 #include <vector>
