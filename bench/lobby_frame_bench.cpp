@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/best_time_reporter.h"
+#include "bench/common/lobby_app.h"
 #include "framework/UIManager.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
@@ -48,6 +49,7 @@
 #include "shell/LauncherUI.h"
 #include "shell/LobbyUI.h"
 #include "shell/ShellInstall.h"
+#include "tests/common/script_harness_allow.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/TownCell.h"
 #include "towns/TownItem.h"
@@ -95,72 +97,17 @@ class FrameReporter : public bench_support::BestTimeReporter {
   std::map<std::string, double> bestCpu_;
 };
 
-// A fresh folder for the app's persistent and temporary files, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("lobby-frame-bench-" + std::to_string(random()));
-    fs::create_directories(path_ / "persistent");
-    fs::create_directories(path_ / "cache");
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 void ResetEmptyEngine() {
   engine::Engine::Reset({.clock = std::make_shared<engine::ManualClock>()});
 }
 
-// Frames until `done` holds, at most `frames`; the host's threads deliver before each. True when it held.
 template <typename Done>
 bool StepUntil(host::SimulatedHost& host, int frames, Done done) {
-  for (int i = 0; i < frames; ++i) {
-    if (done()) return true;
-    host.Flush();
-    engine::Engine::Get().Step(kFrameSeconds);
-  }
-  return done();
+  return bench_support::StepUntil(host, frames, done, kFrameSeconds);
 }
 
 void StepFor(host::SimulatedHost& host, double seconds) {
-  for (double t = 0; t < seconds; t += kFrameSeconds) {
-    host.Flush();
-    engine::Engine::Get().Step(kFrameSeconds);
-  }
-}
-
-// The app as the program starts it, over the app package, up to its welcome screen. The host reports
-// the packaged environment without its debug mode, as on a child's phone.
-std::shared_ptr<host::SimulatedHost> StartApp(const ScratchFolder& scratch) {
-  engine::Engine::Reset({.clock = std::make_shared<engine::ManualClock>(),
-                         .platform = engine::RuntimePlatform::Android,
-                         .persistent_path = (scratch.path() / "persistent").string(),
-                         .packaged_path = LOBBY_APP_PACKAGE_DIR,
-                         .temporary_path = (scratch.path() / "cache").string()});
-  if (!engine::Settings::LoadPackaged()) return nullptr;
-  engine::RegisterPackagedSceneSource();
-  auto simulated = std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{});
-  simulated->SetResponder("get_environment", [](host::SimulatedHost&, const host::HostCall&) {
-    const nlohmann::json* packaged = engine::Settings::Find("host.environment");
-    nlohmann::json env = packaged != nullptr && packaged->is_object() ? *packaged : nlohmann::json::object();
-    env["debug_mode"] = false;
-    return host::Reply{.sync = host::ValueReply(env.dump())};
-  });
-  host::NativeCommunicatorForAndroid::Install(simulated);
-  NV::GameLobby::LoadStartScene();
-  const bool welcome = StepUntil(*simulated, 600, [] {
-    return engine::Engine::FindObjectOfType<NV::GameLobby::LauncherUI>() != nullptr;
-  });
-  return welcome ? simulated : nullptr;
+  bench_support::StepFor(host, seconds, kFrameSeconds);
 }
 
 // kTowns towns for the list: the packaged list's towns in turn, each with its own code and art bundle.
@@ -227,6 +174,11 @@ std::vector<std::uint8_t> ReadTown(const char* file) {
 // its scene loaded), then the lobby's side (`SwitchToGame`), then kComponents script components with an
 // Update, run until they have started.
 bool EnterTown(host::SimulatedHost& host) {
+  // The benchmark's town is the script suite's, whose harness code the sandbox allows only for it; the
+  // lobby's start-up configured the domain without those lines, so the domain is made afresh.
+  NV::Plugin::IL::ILGlobal::Configure(
+      {.api_assembly = LOBBY_FRAME_SCRIPTAPI_DLL, .extra_allowed = testing_support::kScriptHarnessAllowed});
+  NV::Plugin::IL::ILGlobal::Clear();
   engine::SceneManager::AddSceneSource([](const std::string& name) -> std::optional<engine::SceneBuilder> {
     if (name != kTownScene) return std::nullopt;
     return engine::SceneBuilder([](const std::string&) { return true; });
@@ -291,8 +243,8 @@ int main(int argc, char** argv) {
   ResetEmptyEngine();
   Run(reporter, "EmptyFrame", EmptyFrame);
 
-  ScratchFolder scratch;
-  std::shared_ptr<host::SimulatedHost> host = StartApp(scratch);
+  const bench_support::ScratchFolder scratch("lobby-frame-bench");
+  std::shared_ptr<host::SimulatedHost> host = bench_support::StartWelcome(scratch);
   if (!host) {
     std::fprintf(stderr, "the app did not reach its welcome screen\n");
     return 1;

@@ -16,30 +16,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "bench/common/best_time_reporter.h"
+#include "bench/common/lobby_app.h"
 #include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
-#include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/resources.h"
-#include "platform/engine/settings.h"
-#include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
-#include "shell/GameLobby.h"
-#include "shell/LauncherUI.h"
-#include "shell/LobbyUI.h"
-#include "shell/ShellInstall.h"
-#include "towns/ClientAssetsManager.h"
-#include "towns/TownListMono.h"
 
 namespace {
 
@@ -51,58 +40,20 @@ constexpr int kHeight = 1536;
 
 std::unique_ptr<engine::UiRenderer> g_renderer;
 
-template <typename Done>
-bool StepUntil(host::SimulatedHost& host, int frames, Done done) {
-  for (int i = 0; i < frames; ++i) {
-    if (done()) return true;
-    host.Flush();
-    engine::Engine::Get().Step(kFrameSeconds);
-  }
-  return done();
-}
-
-bool LobbyListStarted() {
-  auto* screen = engine::Engine::FindObjectOfType<NV::GameLobby::LobbyUI>();
-  if (screen == nullptr) return false;
-  for (auto* list : screen->gameObject()->GetComponentsInChildren<NV::GameLobby::TownListMono>())
-    if (list->IsStarted()) return true;
-  return false;
-}
-
-// The app as the program starts it, over the app package, up to its welcome screen, settled.
-std::shared_ptr<host::SimulatedHost> StartWelcome(const fs::path& scratch) {
-  engine::Engine::Reset({.clock = std::make_shared<engine::ManualClock>(),
-                         .platform = engine::RuntimePlatform::Android,
-                         .persistent_path = (scratch / "persistent").string(),
-                         .packaged_path = LOBBY_APP_PACKAGE_DIR,
-                         .temporary_path = (scratch / "cache").string()});
+// The app's welcome screen, settled.
+std::shared_ptr<host::SimulatedHost> SettledWelcome(const bench_support::ScratchFolder& scratch) {
+  auto host = bench_support::StartWelcome(scratch);
+  if (!host) return nullptr;
   engine::Screen::SetResolution(kWidth, kHeight);
   engine::Screen::SetSafeArea(engine::Rect{0, 0, kWidth, kHeight});
-  if (!engine::Settings::LoadPackaged()) return nullptr;
-  engine::RegisterPackagedSceneSource();
-  auto simulated = std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{});
-  simulated->SetResponder("get_environment", [](host::SimulatedHost&, const host::HostCall&) {
-    const nlohmann::json* packaged = engine::Settings::Find("host.environment");
-    nlohmann::json env = packaged != nullptr && packaged->is_object() ? *packaged : nlohmann::json::object();
-    env["debug_mode"] = false;
-    return host::Reply{.sync = host::ValueReply(env.dump())};
-  });
-  host::NativeCommunicatorForAndroid::Install(simulated);
-  NV::GameLobby::LoadStartScene();
-  if (!StepUntil(*simulated, 600,
-                 [] { return engine::Engine::FindObjectOfType<NV::GameLobby::LauncherUI>() != nullptr; }))
-    return nullptr;
-  StepUntil(*simulated, 120, [] { return false; });
-  return simulated;
+  bench_support::StepFor(*host, 2.0);
+  return host;
 }
 
 // On from the welcome screen to the lobby screen, settled.
-bool OpenLobby(host::SimulatedHost& host) {
-  NV::GameLobby::ClientAssetsManager::Instance().LoadTownItemList();
-  if (!NV::GameLobby::GameLobby::Instance().SwitchToLobby(NV::GameLobby::GameLobby::kFromLaunch))
-    return false;
-  if (!StepUntil(host, 600, LobbyListStarted)) return false;
-  StepUntil(host, 120, [] { return false; });
+bool SettledLobby(host::SimulatedHost& host) {
+  if (!bench_support::OpenLobby(host)) return false;
+  bench_support::StepFor(host, 2.0);
   return true;
 }
 
@@ -145,18 +96,16 @@ void Register(const char* name, void (*fn)(benchmark::State&)) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   engine::Debug::SetConsoleEcho(false);
-  std::random_device random;
-  const fs::path scratch = fs::temp_directory_path() / ("lobby-render-bench-" + std::to_string(random()));
-  fs::create_directories(scratch);
   int status = 1;
   bench_support::BestTimeReporter reporter;
-  if (auto host = StartWelcome(scratch)) {
+  const bench_support::ScratchFolder scratch("lobby-render-bench");
+  if (auto host = SettledWelcome(scratch)) {
     g_renderer = std::make_unique<engine::UiRenderer>();
     Register("Floor", Floor);
     Register("RenderWelcome", Render);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
-    if (OpenLobby(*host)) {
+    if (SettledLobby(*host)) {
       Register("RenderLobby", Render);
       benchmark::RunSpecifiedBenchmarks(&reporter);
       reporter.PrintRatio("render_welcome", "RenderWelcome", "Floor");
@@ -172,8 +121,6 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "render_bench: the welcome screen did not open\n");
   }
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   benchmark::Shutdown();
   return status;
 }

@@ -25,6 +25,7 @@
 #include "script/ILGlobal.h"
 #include "script/RedirectGameObject.h"
 #include "script/ScriptDomain.h"
+#include "tests/common/script_harness_allow.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   engine::Debug::SetConsoleEcho(false);
   engine::Engine::Reset({.clock = std::make_shared<engine::ManualClock>()});
-  ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
+  // The benchmark's town is the script suite's, whose harness code the sandbox allows only for it.
+  ILGlobal::Configure(
+      {.api_assembly = LOBBY_SCRIPTAPI_DLL, .extra_allowed = testing_support::kScriptHarnessAllowed});
 
   Town town;
   if (!town.Open(kComponents)) {

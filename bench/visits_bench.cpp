@@ -36,6 +36,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/common/lobby_app.h"
 #include "core/Res.h"
 #include "framework/SingletonManager.h"
 #include "platform/engine/clock.h"
@@ -88,27 +89,6 @@ double HeapInUseBytes() {
   const struct mallinfo2 info = ::mallinfo2();
   return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
 }
-
-// A fresh folder for the app's persistent and temporary files, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("lobby-visits-bench-" + std::to_string(random()));
-    fs::create_directories(path_ / "persistent");
-    fs::create_directories(path_ / "cache");
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Whether the delivery of the town has ended, either way, since the last Reset.
 class Observer final : public DownloadManager::Observer {
@@ -337,7 +317,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Debug::SetConsoleEcho(false);
-  ScratchFolder scratch;
+  const bench_support::ScratchFolder scratch("lobby-visits-bench");
   App app;
   if (!app.Start(scratch.path())) {
     app.Stop();

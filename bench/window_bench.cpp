@@ -11,29 +11,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "bench/common/best_time_reporter.h"
+#include "bench/common/lobby_app.h"
 #include "framework/SingletonManager.h"
-#include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/resources.h"
-#include "platform/engine/settings.h"
-#include "platform/host/responder.h"
 #include "platform/host/simulated_host.h"
 #include "platform/window/desktop_window.h"
-#include "shell/GameLobby.h"
-#include "shell/LauncherUI.h"
-#include "shell/LobbyUI.h"
-#include "shell/ShellInstall.h"
-#include "towns/ClientAssetsManager.h"
-#include "towns/TownListMono.h"
 
 namespace {
 
@@ -44,51 +35,12 @@ constexpr double kFrameSeconds = 1.0 / 60;
 std::unique_ptr<engine::UiRenderer> g_renderer;
 std::unique_ptr<window::DesktopWindow> g_window;
 
-template <typename Done>
-bool StepUntil(host::SimulatedHost& host, int frames, Done done) {
-  for (int i = 0; i < frames; ++i) {
-    if (done()) return true;
-    host.Flush();
-    engine::Engine::Get().Step(kFrameSeconds);
-  }
-  return done();
-}
-
-bool LobbyListStarted() {
-  auto* screen = engine::Engine::FindObjectOfType<NV::GameLobby::LobbyUI>();
-  if (screen == nullptr) return false;
-  for (auto* list : screen->gameObject()->GetComponentsInChildren<NV::GameLobby::TownListMono>())
-    if (list->IsStarted()) return true;
-  return false;
-}
-
-// The app as the program starts it, over the app package, on to its lobby screen, settled.
-std::shared_ptr<host::SimulatedHost> StartLobby(const fs::path& scratch) {
-  engine::Engine::Reset({.clock = std::make_shared<engine::ManualClock>(),
-                         .platform = engine::RuntimePlatform::Android,
-                         .persistent_path = (scratch / "persistent").string(),
-                         .packaged_path = LOBBY_APP_PACKAGE_DIR,
-                         .temporary_path = (scratch / "cache").string()});
-  if (!engine::Settings::LoadPackaged()) return nullptr;
-  engine::RegisterPackagedSceneSource();
-  auto simulated = std::make_shared<host::SimulatedHost>(host::SimulatedHostOptions{});
-  simulated->SetResponder("get_environment", [](host::SimulatedHost&, const host::HostCall&) {
-    const nlohmann::json* packaged = engine::Settings::Find("host.environment");
-    nlohmann::json env = packaged != nullptr && packaged->is_object() ? *packaged : nlohmann::json::object();
-    env["debug_mode"] = false;
-    return host::Reply{.sync = host::ValueReply(env.dump())};
-  });
-  host::NativeCommunicatorForAndroid::Install(simulated);
-  NV::GameLobby::LoadStartScene();
-  if (!StepUntil(*simulated, 600,
-                 [] { return engine::Engine::FindObjectOfType<NV::GameLobby::LauncherUI>() != nullptr; }))
-    return nullptr;
-  NV::GameLobby::ClientAssetsManager::Instance().LoadTownItemList();
-  if (!NV::GameLobby::GameLobby::Instance().SwitchToLobby(NV::GameLobby::GameLobby::kFromLaunch))
-    return nullptr;
-  if (!StepUntil(*simulated, 600, LobbyListStarted)) return nullptr;
-  StepUntil(*simulated, 120, [] { return false; });
-  return simulated;
+// The app on to its lobby screen, settled.
+std::shared_ptr<host::SimulatedHost> StartLobby(const bench_support::ScratchFolder& scratch) {
+  auto host = bench_support::StartWelcome(scratch);
+  if (!host || !bench_support::OpenLobby(*host)) return nullptr;
+  bench_support::StepFor(*host, 2.0);
+  return host;
 }
 
 void Render(benchmark::State& state) {
@@ -114,9 +66,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
   engine::Debug::SetConsoleEcho(false);
-  std::random_device random;
-  const fs::path scratch = fs::temp_directory_path() / ("lobby-window-bench-" + std::to_string(random()));
-  fs::create_directories(scratch);
+  const bench_support::ScratchFolder scratch("lobby-window-bench");
   int status = 1;
   if (auto host = StartLobby(scratch)) {
     std::string error;
@@ -152,8 +102,6 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "window_bench: the lobby did not open\n");
   }
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   benchmark::Shutdown();
   return status;
 }
