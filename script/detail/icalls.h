@@ -46,6 +46,7 @@ MonoBoolean BehaviourIsActiveAndEnabled(std::int32_t id);
 
 // Engine.ComponentQuery
 MonoArray* QueryCollect(std::int32_t game_object_id, std::int32_t scope, MonoBoolean include_inactive);
+MonoArray* QueryCollectScene(MonoBoolean include_inactive);  // icalls_find.cpp
 MonoReflectionType* QueryFindType(MonoString* full_name);
 MonoBoolean QueryIsScriptType(MonoReflectionType* type);
 

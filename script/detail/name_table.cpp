@@ -133,6 +133,7 @@ const CallRow kCalls[] = {
      G::Bindings},
 
     {{"Engine.ComponentQuery::Internal_Collect", Bind<&icalls::QueryCollect>()}, G::Component},
+    {{"Engine.ComponentQuery::Internal_CollectScene", Bind<&icalls::QueryCollectScene>()}, G::Component},
     {{"Engine.ComponentQuery::Internal_FindType", Bind<&icalls::QueryFindType>()}, G::Component},
     {{"Engine.ComponentQuery::Internal_IsScriptType", Bind<&icalls::QueryIsScriptType>()}, G::Component},
 

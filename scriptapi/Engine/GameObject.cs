@@ -36,9 +36,33 @@ namespace Engine {
     // runs its Awake and OnEnable once each, even on an inactive object; the script object is returned.
     public T AddComponent<T>() where T : Component { return (T)AddComponent(typeof(T)); }
 
+    // The components the type names with [RequireComponent] (through its base classes too) are added
+    // first where the object lacks them.
     public Component AddComponent(Type componentType) {
       if (componentType == null) throw new ArgumentNullException("componentType");
+      return AddWithRequired(componentType, null);
+    }
+
+    // `adding` holds the types whose addition is under way, so that two types requiring each other are
+    // each added once instead of recursing without end.
+    Component AddWithRequired(Type componentType, List<Type> adding) {
+      object[] marks = componentType.GetCustomAttributes(typeof(RequireComponent), true);
+      if (marks.Length > 0) {
+        if (adding == null) adding = new List<Type>();
+        adding.Add(componentType);
+        foreach (RequireComponent mark in marks) {
+          AddIfMissing(mark.m_Type0, adding);
+          AddIfMissing(mark.m_Type1, adding);
+          AddIfMissing(mark.m_Type2, adding);
+        }
+      }
       return Internal_AddComponent(m_InstanceID, componentType);
+    }
+
+    void AddIfMissing(Type required, List<Type> adding) {
+      if (required == null || adding.Contains(required)) return;
+      if ((object)GetComponent(required) != null) return;
+      AddWithRequired(required, adding);
     }
 
     // The first component of exactly type T for a script class (a component of a derived script class
