@@ -63,6 +63,8 @@ const interp::InternalCall kCalls[] = {
     {"Tweening.ShortcutExtensions::Internal_AnchorPos", Bind<&ac::ShortcutAnchorPos>()},
     {"Tweening.ShortcutExtensions::Internal_FillAmount", Bind<&ac::ShortcutFillAmount>()},
     {"Tweening.ShortcutExtensions::Internal_Kill", Bind<&ac::ShortcutKill>()},
+    {"Tweening.ShortcutExtensions::Internal_Shake", Bind<&ac::ShortcutShake>()},
+    {"Tweening.ShortcutExtensions::Internal_Punch", Bind<&ac::ShortcutPunch>()},
 
     {"NV.Third.Extension.GameObjectExtension::Internal_Get", Bind<&ac::HelperGet>()},
     {"NV.Third.Extension.GameObjectExtension::Internal_Set", Bind<&ac::HelperSet>()},

@@ -64,6 +64,11 @@ std::int32_t ShortcutAnchorPos(std::int32_t id, std::int32_t axis, const engine:
                                float duration);
 std::int32_t ShortcutFillAmount(std::int32_t id, float end, float duration);
 std::int32_t ShortcutKill(std::int32_t id, MonoBoolean complete);
+std::int32_t ShortcutShake(std::int32_t id, std::int32_t kind, float duration,
+                           const engine::Vector3* strength, std::int32_t vibrato, float randomness,
+                           MonoBoolean fadeOut);
+std::int32_t ShortcutPunch(std::int32_t id, std::int32_t kind, const engine::Vector3* punch, float duration,
+                           std::int32_t vibrato, float elasticity);
 
 // NV.Third.Extension.* (anim_calls_helpers.cpp)
 void HelperGet(std::int32_t id, std::int32_t family, engine::Vector3* out);

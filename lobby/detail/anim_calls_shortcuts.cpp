@@ -1,5 +1,10 @@
 // Internal calls of the tween shortcuts that work on one axis, on an image's fill, on an anchored
 // position, and DOKill.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
 #include <string>
 
 #include "lobby/detail/anim_calls.h"
@@ -10,6 +15,7 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/tween/control.h"
 #include "platform/tween/engine_tweens.h"
+#include "platform/tween/shake.h"
 
 namespace NV::GameLobby::anim_calls {
 namespace {
@@ -40,7 +46,83 @@ float& Axis(engine::Vector3& v, int axis) {
   return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
+// Kind 0 local position, 1 local scale, 2 local Euler angles (degrees).
+engine::Vector3 Read(const engine::Transform& t, int kind) {
+  return kind == 0 ? t.localPosition() : kind == 1 ? t.localScale() : t.localEulerAngles();
+}
+void Write(engine::Transform& t, int kind, engine::Vector3 v) {
+  if (kind == 0)
+    t.set_localPosition(v);
+  else if (kind == 1)
+    t.set_localScale(v);
+  else
+    t.set_localEulerAngles(v);
+}
+
+constexpr const char* kShakeMakers[] = {"DOShakePosition", "DOShakeScale", "DOShakeRotation"};
+constexpr const char* kPunchMakers[] = {"DOPunchPosition", "DOPunchScale", "DOPunchRotation"};
+
+bool Known(std::int32_t kind) {
+  if (kind >= 0 && kind <= 2) return true;
+  il::detail::RaiseArgument("unknown shake or punch");
+  return false;
+}
+
+engine::Transform* Present(std::int32_t id, const char* maker) {
+  auto* t = Find<engine::Transform>(id);
+  if (!engine::IsAlive(t)) {
+    engine::Debug::LogWarning(std::string("[tween] ") + maker + ": no object to tween");
+    return nullptr;
+  }
+  return t;
+}
+
 }  // namespace
+
+// Kind as Read above. Swings around the value the shake starts from and ends there (shake.h).
+std::int32_t ShortcutShake(std::int32_t id, std::int32_t kind, float duration,
+                           const engine::Vector3* strength, std::int32_t vibrato, float randomness,
+                           MonoBoolean fadeOut) {
+  if (!Known(kind)) return 0;
+  engine::Transform* t = Present(id, kShakeMakers[kind]);
+  if (!t) return HoldTween(tween::Tweener());
+  engine::Ref<engine::Transform> ref(t);
+  tween::ShakeSettings settings;
+  settings.vibrato = vibrato;
+  settings.randomness = randomness;
+  settings.fadeOut = il::detail::IsTrue(fadeOut);
+  return HoldTween(tween::Shake([ref, kind] { return ref ? Read(*ref, kind) : engine::Vector3::zero(); },
+                                [ref, kind](engine::Vector3 v) {
+                                  if (ref) Write(*ref, kind, v);
+                                },
+                                duration, *strength, settings)
+                       .SetTarget(t));
+}
+
+// A punch: from the start value toward start + `punch`, back past the start by `elasticity` (0..1) of
+// each swing, `vibrato` half swings in all, shrinking linearly to nothing; it ends on the start value.
+// The start value is the one the object has when the punch first moves (after any delay).
+std::int32_t ShortcutPunch(std::int32_t id, std::int32_t kind, const engine::Vector3* punch, float duration,
+                           std::int32_t vibrato, float elasticity) {
+  if (!Known(kind)) return 0;
+  engine::Transform* t = Present(id, kPunchMakers[kind]);
+  if (!t) return HoldTween(tween::Tweener());
+  engine::Ref<engine::Transform> ref(t);
+  const engine::Vector3 amount = *punch;
+  const float swings = static_cast<float>(std::max(1, vibrato));
+  const float back = std::clamp(elasticity, 0.0f, 1.0f);
+  auto start = std::make_shared<std::optional<engine::Vector3>>();
+  auto set = [ref, kind, amount, swings, back, start](float progress) {
+    if (!ref) return;
+    if (!*start) *start = Read(*ref, kind);
+    float wave = std::sin(std::numbers::pi_v<float> * swings * progress);
+    if (wave < 0.0f) wave *= back;
+    // The last step lands exactly on the start, whatever the rounding of the wave.
+    const float weight = progress >= 1.0f ? 0.0f : (1.0f - progress) * wave;
+    Write(*ref, kind, **start + amount * weight);
+  };
+  return HoldTween(tween::Float(0.0f, 1.0f, duration, set).SetEase(tween::Ease::Linear).SetTarget(t));
+}
 
 // Which: 0 world position, 1 local position, 2 local scale; axis 0 x, 1 y, 2 z. The other axes stay
 // as they are while the tween runs, so two tweens on different axes of one object run together.

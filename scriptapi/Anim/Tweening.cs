@@ -170,7 +170,50 @@ namespace Tweening {
       return Internal_Kill(Id(target), complete);
     }
 
+    // Swings the local position, local scale or local rotation (Euler degrees) by up to `strength` on
+    // each axis around where it was, `vibrato` swings a second, and ends there. `randomness` (0 to 180
+    // degrees) turns each swing off its axis; `fadeOut` shrinks the swings to nothing.
+    public static Tween DOShakePosition(this Transform target, float duration, float strength = 1f, int vibrato = 10,
+                                        float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 0, duration, new Vector3(strength, strength, strength), vibrato, randomness, fadeOut);
+    }
+    public static Tween DOShakePosition(this Transform target, float duration, Vector3 strength, int vibrato = 10,
+                                        float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 0, duration, strength, vibrato, randomness, fadeOut);
+    }
+    public static Tween DOShakeScale(this Transform target, float duration, float strength = 1f, int vibrato = 10,
+                                     float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 1, duration, new Vector3(strength, strength, strength), vibrato, randomness, fadeOut);
+    }
+    public static Tween DOShakeRotation(this Transform target, float duration, float strength = 90f, int vibrato = 10,
+                                        float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 2, duration, new Vector3(strength, strength, strength), vibrato, randomness, fadeOut);
+    }
+
+    // A punch toward start + `punch` that swings back and forth `vibrato` half swings, each swing back
+    // reaching `elasticity` (0 to 1) of the swing out, shrinking to nothing; it ends where it started.
+    public static Tween DOPunchPosition(this Transform target, Vector3 punch, float duration, int vibrato = 10,
+                                        float elasticity = 1f) {
+      return Punch(target, 0, punch, duration, vibrato, elasticity);
+    }
+    public static Tween DOPunchScale(this Transform target, Vector3 punch, float duration, int vibrato = 10,
+                                     float elasticity = 1f) {
+      return Punch(target, 1, punch, duration, vibrato, elasticity);
+    }
+    // `punch` in Euler degrees.
+    public static Tween DOPunchRotation(this Transform target, Vector3 punch, float duration, int vibrato = 10,
+                                        float elasticity = 1f) {
+      return Punch(target, 2, punch, duration, vibrato, elasticity);
+    }
+
     static int Id(Object o) { return (object)o == null ? 0 : o.GetInstanceID(); }
+    static Tween Shake(Transform target, int kind, float duration, Vector3 strength, int vibrato, float randomness,
+                       bool fadeOut) {
+      return new Tween(Internal_Shake(Id(target), kind, duration, ref strength, vibrato, randomness, fadeOut));
+    }
+    static Tween Punch(Transform target, int kind, Vector3 punch, float duration, int vibrato, float elasticity) {
+      return new Tween(Internal_Punch(Id(target), kind, ref punch, duration, vibrato, elasticity));
+    }
     static Tween Axis(Transform target, int kind, int axis, float endValue, float duration) {
       return new Tween(Internal_Axis(Id(target), kind, axis, endValue, duration));
     }
@@ -189,5 +232,10 @@ namespace Tweening {
     static extern int Internal_AnchorPos(int id, int axis, ref Vector2 endValue, float duration);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_FillAmount(int id, float endValue, float duration);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_Kill(int id, bool complete);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_Shake(int id, int kind, float duration, ref Vector3 strength, int vibrato, float randomness,
+                                     bool fadeOut);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_Punch(int id, int kind, ref Vector3 punch, float duration, int vibrato, float elasticity);
   }
 }

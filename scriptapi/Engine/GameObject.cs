@@ -32,6 +32,27 @@ namespace Engine {
     // The first active object named `name`, or at the path "a/b/c"; null when there is none.
     public static GameObject Find(string name) { return Internal_Find(name); }
 
+    // The first object active in the hierarchy whose tag is `tag` (creation order), or null; every such
+    // object for the plural. Each call walks the whole scene.
+    public static GameObject FindWithTag(string tag) {
+      if (tag == null) throw new ArgumentNullException("tag");
+      foreach (Component c in ComponentQuery.InScene(false)) {
+        Transform t = c as Transform;
+        if ((object)t != null && t.gameObject.tag == tag) return t.gameObject;
+      }
+      return null;
+    }
+    public static GameObject FindGameObjectWithTag(string tag) { return FindWithTag(tag); }
+    public static GameObject[] FindGameObjectsWithTag(string tag) {
+      if (tag == null) throw new ArgumentNullException("tag");
+      List<GameObject> found = new List<GameObject>();
+      foreach (Component c in ComponentQuery.InScene(false)) {
+        Transform t = c as Transform;
+        if ((object)t != null && t.gameObject.tag == tag) found.Add(t.gameObject);
+      }
+      return found.ToArray();
+    }
+
     // Adds a component. For a script class this binds a new script object to a new host component and
     // runs its Awake and OnEnable once each, even on an inactive object; the script object is returned.
     public T AddComponent<T>() where T : Component { return (T)AddComponent(typeof(T)); }

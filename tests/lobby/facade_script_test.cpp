@@ -3,6 +3,7 @@
 // the tween shortcuts with DOKill, each checked by its effect on the host's objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -203,6 +204,25 @@ TEST_F(FacadeScriptTest, FindObjectOfTypeFindsLiveActiveComponentsOnly) {
   EXPECT_EQ(Call("Find", {Bool(false)}), "none [] picture 0");
 }
 
+TEST_F(FacadeScriptTest, FindWithTagSkipsInactiveAndDestroyedObjects) {
+  auto tagged = [this](const char* tag) {
+    return Call(
+        "Tagged",
+        {interp::Arg::Object(reinterpret_cast<MonoObject*>(mono_string_new(Domain().interp().mono(), tag)))});
+  };
+  auto* asleep = engine::GameObject::Create("asleep");
+  auto* first = engine::GameObject::Create("first");
+  auto* second = engine::GameObject::Create("second");
+  for (engine::GameObject* go : {asleep, first, second}) go->set_tag("Kite");
+  asleep->SetActive(false);
+  EXPECT_EQ(tagged("Kite"), "first 2");
+  engine::Object::Destroy(first);
+  Step();
+  EXPECT_EQ(tagged("Kite"), "second 1");
+  EXPECT_EQ(tagged("Boat"), "none 0");
+  EXPECT_NE(Call("Tagged", {interp::Arg::Object(nullptr)}).find("ArgumentNullException"), std::string::npos);
+}
+
 TEST_F(FacadeScriptTest, RequireComponentAddsWhatIsMissingBeforeTheComponent) {
   auto* go = engine::GameObject::Create("painted", std::make_unique<engine::RectTransform>());
   // Awake saw the image; a second Painted adds no second image; two components needing each other are
@@ -247,6 +267,28 @@ TEST_F(FacadeScriptTest, GraphicShortcutsReachTheirEndValues) {
   EXPECT_NEAR(image->color().r, 1.0f, 1e-4f);
   EXPECT_NEAR(image->color().g, 0.0f, 1e-4f);
   EXPECT_NEAR(image->color().a, 1.0f, 1e-4f) << "DOColor sets the alpha too";
+}
+
+TEST_F(FacadeScriptTest, PunchAndShakeSwingAndEndWhereTheyStarted) {
+  auto* go = engine::GameObject::Create("button");
+  go->transform()->set_localPosition({3, 4, 0});
+  ASSERT_EQ(Call("Bounce", {Obj(go->transform())}), "(null)");
+  // Four half swings over 0.5 s: out at 1/16 s, back (by half the elasticity) at 3/16 s.
+  StepFrames(4, 1.0 / 64);
+  const Vector3 out = go->transform()->localScale();
+  EXPECT_GT(out.x, 1.2f);
+  EXPECT_NEAR(out.x, out.y, 1e-5f);
+  EXPECT_NEAR(out.z, 1.0f, 1e-5f) << "no punch on z";
+  StepFrames(8, 1.0 / 64);
+  const Vector3 back = go->transform()->localScale();
+  EXPECT_LT(back.x, 1.0f);
+  EXPECT_GT(back.x, 1.0f - (out.x - 1.0f) * 0.5f) << "the swing back is smaller than the swing out";
+  const Vector3 shaken = go->transform()->localPosition();
+  EXPECT_GT(std::abs(shaken.x - 3) + std::abs(shaken.y - 4), 0.01f) << "the shake moves the object";
+  StepFrames(40, 1.0 / 64);
+  ExpectNear(go->transform()->localScale(), {1, 1, 1}, "the punch ends on the start");
+  ExpectNear(go->transform()->localPosition(), {3, 4, 0}, "the shake ends on the start");
+  EXPECT_EQ(tween::TotalActiveTweens(), 0);
 }
 
 TEST_F(FacadeScriptTest, DOKillStopsTheObjectsTweensWhereTheyAre) {

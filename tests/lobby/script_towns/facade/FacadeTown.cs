@@ -105,6 +105,15 @@ namespace Game.Facade {
       rect.DOAnchorPosX(40f, 0.5f);
       image.DOColor(new Color(1f, 0f, 0f, 1f), 0.5f).SetDelay(0.6f);
     }
+    public static void Bounce(Transform t) {
+      t.DOPunchScale(new Vector3(0.5f, 0.5f, 0f), 0.5f, 4, 0.5f);
+      t.DOShakePosition(0.5f, 2f, 10, 0f);
+    }
+    // The first object tagged `tag`, and how many are.
+    public static string Tagged(string tag) {
+      GameObject first = GameObject.FindWithTag(tag);
+      return (first == null ? "none" : first.name) + " " + GameObject.FindGameObjectsWithTag(tag).Length;
+    }
     public static int Kill(Component target, bool complete) { return target.DOKill(complete); }
     public static bool LastActive() { return Last.IsActive(); }
     public static string Position(Transform t) { return V(t.position); }
