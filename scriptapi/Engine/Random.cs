@@ -2,7 +2,7 @@ using System;
 
 namespace Engine {
   // The engine's random numbers: one generator for the whole town (xorshift128), seeded from the clock
-  // when the town's domain starts. `InitState` gives a repeatable sequence. Main thread.
+  // on its first use in the town's domain; `InitState` gives a repeatable sequence. Main thread.
   public static class Random {
     static uint s0, s1, s2, s3;
 
