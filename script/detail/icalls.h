@@ -50,6 +50,10 @@ MonoArray* QueryCollectScene(MonoBoolean include_inactive);  // icalls_find.cpp
 MonoReflectionType* QueryFindType(MonoString* full_name);
 MonoBoolean QueryIsScriptType(MonoReflectionType* type);
 
+// Engine.CanvasGroup (icalls_canvas_group.cpp)
+float CanvasGroupGet(std::int32_t id, std::int32_t which);
+void CanvasGroupSet(std::int32_t id, std::int32_t which, float value);
+
 // Engine.MonoBehaviour
 MonoObject* StartCoroutine(std::int32_t id, MonoObject* routine);
 MonoObject* StartCoroutineByName(std::int32_t id, MonoString* name, MonoObject* value, MonoBoolean has_value);

@@ -18,6 +18,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/math/quaternion.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/interp/invoke.h"
@@ -267,6 +268,16 @@ TEST_F(FacadeScriptTest, GraphicShortcutsReachTheirEndValues) {
   EXPECT_NEAR(image->color().r, 1.0f, 1e-4f);
   EXPECT_NEAR(image->color().g, 0.0f, 1e-4f);
   EXPECT_NEAR(image->color().a, 1.0f, 1e-4f) << "DOColor sets the alpha too";
+}
+
+TEST_F(FacadeScriptTest, ACanvasGroupIsReachableAndFades) {
+  auto* go = engine::GameObject::Create("panel", std::make_unique<engine::RectTransform>());
+  EXPECT_EQ(Call("Group", {Obj(go)}), "1 False True");
+  auto* group = go->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->interactable());
+  StepFrames(31, 1.0 / 60);
+  EXPECT_NEAR(group->alpha(), 0.0f, 1e-5f);
 }
 
 TEST_F(FacadeScriptTest, PunchAndShakeSwingAndEndWhereTheyStarted) {

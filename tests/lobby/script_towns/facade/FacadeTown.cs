@@ -105,6 +105,14 @@ namespace Game.Facade {
       rect.DOAnchorPosX(40f, 0.5f);
       image.DOColor(new Color(1f, 0f, 0f, 1f), 0.5f).SetDelay(0.6f);
     }
+    // Adds a canvas group, locks it and fades it out; what it read before the fade.
+    public static string Group(GameObject go) {
+      CanvasGroup g = go.AddComponent<CanvasGroup>();
+      g.interactable = false;
+      string before = F(g.alpha) + " " + g.interactable + " " + g.blocksRaycasts;
+      g.DOFade(0f, 0.5f);
+      return before;
+    }
     public static void Bounce(Transform t) {
       t.DOPunchScale(new Vector3(0.5f, 0.5f, 0f), 0.5f, 4, 0.5f);
       t.DOShakePosition(0.5f, 2f, 10, 0f);
