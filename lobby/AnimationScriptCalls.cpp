@@ -59,6 +59,12 @@ const interp::InternalCall kCalls[] = {
     {"Tweening.ShortcutExtensions::Internal_Vector", Bind<&ac::ShortcutVector>()},
     {"Tweening.ShortcutExtensions::Internal_Color", Bind<&ac::ShortcutColor>()},
     {"Tweening.ShortcutExtensions::Internal_Fade", Bind<&ac::ShortcutFade>()},
+    {"Tweening.ShortcutExtensions::Internal_Axis", Bind<&ac::ShortcutAxis>()},
+    {"Tweening.ShortcutExtensions::Internal_AnchorPos", Bind<&ac::ShortcutAnchorPos>()},
+    {"Tweening.ShortcutExtensions::Internal_FillAmount", Bind<&ac::ShortcutFillAmount>()},
+    {"Tweening.ShortcutExtensions::Internal_Kill", Bind<&ac::ShortcutKill>()},
+    {"Tweening.ShortcutExtensions::Internal_Shake", Bind<&ac::ShortcutShake>()},
+    {"Tweening.ShortcutExtensions::Internal_Punch", Bind<&ac::ShortcutPunch>()},
 
     {"NV.Third.Extension.GameObjectExtension::Internal_Get", Bind<&ac::HelperGet>()},
     {"NV.Third.Extension.GameObjectExtension::Internal_Set", Bind<&ac::HelperSet>()},

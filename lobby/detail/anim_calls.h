@@ -6,6 +6,7 @@
 #include <mono/metadata/object.h>
 
 #include "platform/engine/math/color.h"
+#include "platform/engine/math/vector2.h"
 #include "platform/engine/math/vector3.h"
 
 namespace NV::GameLobby::anim_calls {
@@ -57,6 +58,17 @@ std::int32_t TweensKill(std::int32_t id, MonoBoolean complete);
 std::int32_t ShortcutVector(std::int32_t id, std::int32_t kind, const engine::Vector3* end, float duration);
 std::int32_t ShortcutColor(std::int32_t id, const engine::Color* end, float duration);
 std::int32_t ShortcutFade(std::int32_t id, float end, float duration);
+// (anim_calls_shortcuts.cpp)
+std::int32_t ShortcutAxis(std::int32_t id, std::int32_t kind, std::int32_t axis, float end, float duration);
+std::int32_t ShortcutAnchorPos(std::int32_t id, std::int32_t axis, const engine::Vector2* end,
+                               float duration);
+std::int32_t ShortcutFillAmount(std::int32_t id, float end, float duration);
+std::int32_t ShortcutKill(std::int32_t id, MonoBoolean complete);
+std::int32_t ShortcutShake(std::int32_t id, std::int32_t kind, float duration,
+                           const engine::Vector3* strength, std::int32_t vibrato, float randomness,
+                           MonoBoolean fadeOut);
+std::int32_t ShortcutPunch(std::int32_t id, std::int32_t kind, const engine::Vector3* punch, float duration,
+                           std::int32_t vibrato, float elasticity);
 
 // NV.Third.Extension.* (anim_calls_helpers.cpp)
 void HelperGet(std::int32_t id, std::int32_t family, engine::Vector3* out);

@@ -46,8 +46,13 @@ MonoBoolean BehaviourIsActiveAndEnabled(std::int32_t id);
 
 // Engine.ComponentQuery
 MonoArray* QueryCollect(std::int32_t game_object_id, std::int32_t scope, MonoBoolean include_inactive);
+MonoArray* QueryCollectScene(MonoBoolean include_inactive);  // icalls_find.cpp
 MonoReflectionType* QueryFindType(MonoString* full_name);
 MonoBoolean QueryIsScriptType(MonoReflectionType* type);
+
+// Engine.CanvasGroup (icalls_canvas_group.cpp)
+float CanvasGroupGet(std::int32_t id, std::int32_t which);
+void CanvasGroupSet(std::int32_t id, std::int32_t which, float value);
 
 // Engine.MonoBehaviour
 MonoObject* StartCoroutine(std::int32_t id, MonoObject* routine);

@@ -133,6 +133,7 @@ const CallRow kCalls[] = {
      G::Bindings},
 
     {{"Engine.ComponentQuery::Internal_Collect", Bind<&icalls::QueryCollect>()}, G::Component},
+    {{"Engine.ComponentQuery::Internal_CollectScene", Bind<&icalls::QueryCollectScene>()}, G::Component},
     {{"Engine.ComponentQuery::Internal_FindType", Bind<&icalls::QueryFindType>()}, G::Component},
     {{"Engine.ComponentQuery::Internal_IsScriptType", Bind<&icalls::QueryIsScriptType>()}, G::Component},
 
@@ -241,6 +242,8 @@ const CallRow kCalls[] = {
     {{"Engine.RectTransform::Internal_Get", Bind<&icalls::RectTransformGet>()}, G::Bindings},
     {{"Engine.RectTransform::Internal_Set", Bind<&icalls::RectTransformSet>()}, G::Bindings},
     {{"Engine.RectTransform::Internal_GetRect", Bind<&icalls::RectTransformGetRect>()}, G::Bindings},
+    {{"Engine.CanvasGroup::Internal_Get", Bind<&icalls::CanvasGroupGet>()}, G::Bindings},
+    {{"Engine.CanvasGroup::Internal_Set", Bind<&icalls::CanvasGroupSet>()}, G::Bindings},
 };
 
 // Engine types whose scriptapi class is not their nearest engine base's.
@@ -252,6 +255,7 @@ constexpr HostTypeRow kHostTypes[] = {
     {"Image", "Engine.UI.Image"},
     {"RawImage", "Engine.UI.RawImage"},
     {"Text", "Engine.UI.Text"},
+    {"CanvasGroup", "Engine.CanvasGroup"},
     // The assets UI elements show.
     {"Sprite", "Engine.Sprite"},
     {"Texture2D", "Engine.Texture2D"},

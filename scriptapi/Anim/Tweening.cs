@@ -134,7 +134,89 @@ namespace Tweening {
       return new Tween(Internal_Fade(Id(target), endValue, duration));
     }
 
+    // One axis of the world position, local position or local scale; the other axes stay free, so
+    // tweens of different axes of one object run together.
+    public static Tween DOMoveX(this Transform target, float endValue, float duration) { return Axis(target, 0, 0, endValue, duration); }
+    public static Tween DOMoveY(this Transform target, float endValue, float duration) { return Axis(target, 0, 1, endValue, duration); }
+    public static Tween DOMoveZ(this Transform target, float endValue, float duration) { return Axis(target, 0, 2, endValue, duration); }
+    public static Tween DOLocalMoveX(this Transform target, float endValue, float duration) { return Axis(target, 1, 0, endValue, duration); }
+    public static Tween DOLocalMoveY(this Transform target, float endValue, float duration) { return Axis(target, 1, 1, endValue, duration); }
+    public static Tween DOLocalMoveZ(this Transform target, float endValue, float duration) { return Axis(target, 1, 2, endValue, duration); }
+    public static Tween DOScaleX(this Transform target, float endValue, float duration) { return Axis(target, 2, 0, endValue, duration); }
+    public static Tween DOScaleY(this Transform target, float endValue, float duration) { return Axis(target, 2, 1, endValue, duration); }
+    public static Tween DOScaleZ(this Transform target, float endValue, float duration) { return Axis(target, 2, 2, endValue, duration); }
+
+    // A UI element's anchored position, or one axis of it.
+    public static Tween DOAnchorPos(this RectTransform target, Vector2 endValue, float duration) {
+      return new Tween(Internal_AnchorPos(Id(target), -1, ref endValue, duration));
+    }
+    public static Tween DOAnchorPosX(this RectTransform target, float endValue, float duration) {
+      Vector2 end = new Vector2(endValue, 0f);
+      return new Tween(Internal_AnchorPos(Id(target), 0, ref end, duration));
+    }
+    public static Tween DOAnchorPosY(this RectTransform target, float endValue, float duration) {
+      Vector2 end = new Vector2(0f, endValue);
+      return new Tween(Internal_AnchorPos(Id(target), 1, ref end, duration));
+    }
+
+    // An image's fill amount, 0 to 1.
+    public static Tween DOFillAmount(this Engine.UI.Image target, float endValue, float duration) {
+      return new Tween(Internal_FillAmount(Id(target), endValue, duration));
+    }
+
+    // Kills every tween made on this object (a transform's moves, scales and rotations; a graphic's
+    // colour and fades), first sending each to its end when `complete`; returns how many.
+    public static int DOKill(this Component target, bool complete = false) {
+      return Internal_Kill(Id(target), complete);
+    }
+
+    // Swings the local position, local scale or local rotation (Euler degrees) by up to `strength` on
+    // each axis around where it was, `vibrato` swings a second, and ends there. `randomness` (0 to 180
+    // degrees) turns each swing off its axis; `fadeOut` shrinks the swings to nothing.
+    public static Tween DOShakePosition(this Transform target, float duration, float strength = 1f, int vibrato = 10,
+                                        float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 0, duration, new Vector3(strength, strength, strength), vibrato, randomness, fadeOut);
+    }
+    public static Tween DOShakePosition(this Transform target, float duration, Vector3 strength, int vibrato = 10,
+                                        float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 0, duration, strength, vibrato, randomness, fadeOut);
+    }
+    public static Tween DOShakeScale(this Transform target, float duration, float strength = 1f, int vibrato = 10,
+                                     float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 1, duration, new Vector3(strength, strength, strength), vibrato, randomness, fadeOut);
+    }
+    public static Tween DOShakeRotation(this Transform target, float duration, float strength = 90f, int vibrato = 10,
+                                        float randomness = 90f, bool fadeOut = true) {
+      return Shake(target, 2, duration, new Vector3(strength, strength, strength), vibrato, randomness, fadeOut);
+    }
+
+    // A punch toward start + `punch` that swings back and forth `vibrato` half swings, each swing back
+    // reaching `elasticity` (0 to 1) of the swing out, shrinking to nothing; it ends where it started.
+    public static Tween DOPunchPosition(this Transform target, Vector3 punch, float duration, int vibrato = 10,
+                                        float elasticity = 1f) {
+      return Punch(target, 0, punch, duration, vibrato, elasticity);
+    }
+    public static Tween DOPunchScale(this Transform target, Vector3 punch, float duration, int vibrato = 10,
+                                     float elasticity = 1f) {
+      return Punch(target, 1, punch, duration, vibrato, elasticity);
+    }
+    // `punch` in Euler degrees.
+    public static Tween DOPunchRotation(this Transform target, Vector3 punch, float duration, int vibrato = 10,
+                                        float elasticity = 1f) {
+      return Punch(target, 2, punch, duration, vibrato, elasticity);
+    }
+
     static int Id(Object o) { return (object)o == null ? 0 : o.GetInstanceID(); }
+    static Tween Shake(Transform target, int kind, float duration, Vector3 strength, int vibrato, float randomness,
+                       bool fadeOut) {
+      return new Tween(Internal_Shake(Id(target), kind, duration, ref strength, vibrato, randomness, fadeOut));
+    }
+    static Tween Punch(Transform target, int kind, Vector3 punch, float duration, int vibrato, float elasticity) {
+      return new Tween(Internal_Punch(Id(target), kind, ref punch, duration, vibrato, elasticity));
+    }
+    static Tween Axis(Transform target, int kind, int axis, float endValue, float duration) {
+      return new Tween(Internal_Axis(Id(target), kind, axis, endValue, duration));
+    }
     static Tween Vec(Transform target, int kind, Vector3 endValue, float duration) {
       return new Tween(Internal_Vector(Id(target), kind, ref endValue, duration));
     }
@@ -144,5 +226,16 @@ namespace Tweening {
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern int Internal_Color(int id, ref Color endValue, float duration);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_Fade(int id, float endValue, float duration);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_Axis(int id, int kind, int axis, float endValue, float duration);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_AnchorPos(int id, int axis, ref Vector2 endValue, float duration);
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_FillAmount(int id, float endValue, float duration);
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_Kill(int id, bool complete);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_Shake(int id, int kind, float duration, ref Vector3 strength, int vibrato, float randomness,
+                                     bool fadeOut);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int Internal_Punch(int id, int kind, ref Vector3 punch, float duration, int vibrato, float elasticity);
   }
 }

@@ -56,6 +56,11 @@ namespace Engine {
       results.AddRange(All(go, type, scope, includeInactive));
     }
 
+    // Every live component of the scene objects, active in the hierarchy unless `includeInactive`.
+    internal static Component[] InScene(bool includeInactive) {
+      return Internal_CollectScene(includeInactive) ?? None;
+    }
+
     // A type by full name: a script type first, then a host type; null when neither exists.
     internal static Type FindType(string fullName) { return fullName == null ? null : Internal_FindType(fullName); }
 
@@ -63,6 +68,7 @@ namespace Engine {
 
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern Component[] Internal_Collect(int gameObjectId, int scope, bool includeInactive);
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern Component[] Internal_CollectScene(bool includeInactive);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern Type Internal_FindType(string fullName);
     [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_IsScriptType(Type type);
   }

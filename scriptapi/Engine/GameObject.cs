@@ -32,13 +32,58 @@ namespace Engine {
     // The first active object named `name`, or at the path "a/b/c"; null when there is none.
     public static GameObject Find(string name) { return Internal_Find(name); }
 
+    // The first object active in the hierarchy whose tag is `tag` (creation order), or null; every such
+    // object for the plural. Each call walks the whole scene.
+    public static GameObject FindWithTag(string tag) {
+      if (tag == null) throw new ArgumentNullException("tag");
+      foreach (Component c in ComponentQuery.InScene(false)) {
+        Transform t = c as Transform;
+        if ((object)t != null && t.gameObject.tag == tag) return t.gameObject;
+      }
+      return null;
+    }
+    public static GameObject FindGameObjectWithTag(string tag) { return FindWithTag(tag); }
+    public static GameObject[] FindGameObjectsWithTag(string tag) {
+      if (tag == null) throw new ArgumentNullException("tag");
+      List<GameObject> found = new List<GameObject>();
+      foreach (Component c in ComponentQuery.InScene(false)) {
+        Transform t = c as Transform;
+        if ((object)t != null && t.gameObject.tag == tag) found.Add(t.gameObject);
+      }
+      return found.ToArray();
+    }
+
     // Adds a component. For a script class this binds a new script object to a new host component and
     // runs its Awake and OnEnable once each, even on an inactive object; the script object is returned.
     public T AddComponent<T>() where T : Component { return (T)AddComponent(typeof(T)); }
 
+    // The components the type names with [RequireComponent] (through its base classes too) are added
+    // first where the object lacks them.
     public Component AddComponent(Type componentType) {
       if (componentType == null) throw new ArgumentNullException("componentType");
+      return AddWithRequired(componentType, null);
+    }
+
+    // `adding` holds the types whose addition is under way, so that two types requiring each other are
+    // each added once instead of recursing without end.
+    Component AddWithRequired(Type componentType, List<Type> adding) {
+      object[] marks = componentType.GetCustomAttributes(typeof(RequireComponent), true);
+      if (marks.Length > 0) {
+        if (adding == null) adding = new List<Type>();
+        adding.Add(componentType);
+        foreach (RequireComponent mark in marks) {
+          AddIfMissing(mark.m_Type0, adding);
+          AddIfMissing(mark.m_Type1, adding);
+          AddIfMissing(mark.m_Type2, adding);
+        }
+      }
       return Internal_AddComponent(m_InstanceID, componentType);
+    }
+
+    void AddIfMissing(Type required, List<Type> adding) {
+      if (required == null || adding.Contains(required)) return;
+      if ((object)GetComponent(required) != null) return;
+      AddWithRequired(required, adding);
     }
 
     // The first component of exactly type T for a script class (a component of a derived script class

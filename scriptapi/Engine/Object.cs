@@ -81,6 +81,37 @@ namespace Engine {
       return (T)Copy(original, parent, worldPositionStays, true);
     }
 
+    // The components of type T on the scene objects that are active in the hierarchy (every object with
+    // `includeInactive`), in the objects' creation order; destroyed ones never. Each call walks the whole
+    // scene: keep the result rather than calling this every frame.
+    public static T FindObjectOfType<T>() where T : Object { return (T)FindObjectOfType(typeof(T), false); }
+    public static T FindObjectOfType<T>(bool includeInactive) where T : Object {
+      return (T)FindObjectOfType(typeof(T), includeInactive);
+    }
+    public static Object FindObjectOfType(Type type) { return FindObjectOfType(type, false); }
+    public static Object FindObjectOfType(Type type, bool includeInactive) {
+      if (type == null) throw new ArgumentNullException("type");
+      foreach (Component c in ComponentQuery.InScene(includeInactive))
+        if (type.IsInstanceOfType(c)) return c;
+      return null;
+    }
+
+    public static T[] FindObjectsOfType<T>() where T : Object { return FindObjectsOfType<T>(false); }
+    public static T[] FindObjectsOfType<T>(bool includeInactive) where T : Object {
+      System.Collections.Generic.List<T> found = new System.Collections.Generic.List<T>();
+      foreach (Component c in ComponentQuery.InScene(includeInactive))
+        if (c is T) found.Add((T)(Object)c);
+      return found.ToArray();
+    }
+    public static Object[] FindObjectsOfType(Type type) { return FindObjectsOfType(type, false); }
+    public static Object[] FindObjectsOfType(Type type, bool includeInactive) {
+      if (type == null) throw new ArgumentNullException("type");
+      System.Collections.Generic.List<Object> found = new System.Collections.Generic.List<Object>();
+      foreach (Component c in ComponentQuery.InScene(includeInactive))
+        if (type.IsInstanceOfType(c)) found.Add(c);
+      return found.ToArray();
+    }
+
     static Object Copy(Object original, Transform parent, bool worldPositionStays, bool hasParent) {
       if ((object)original == null) throw new ArgumentException("The object to instantiate is null.");
       int parentId = (object)parent == null ? 0 : parent.m_InstanceID;

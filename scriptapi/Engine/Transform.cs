@@ -53,9 +53,55 @@ namespace Engine {
     public Vector3 up { get { return rotation * Vector3.up; } }
     public Vector3 forward { get { return rotation * Vector3.forward; } }
 
-    public void Translate(Vector3 translation) { position = position + translation; }
-    // Euler angles in degrees, applied in local space.
-    public void Rotate(Vector3 eulers) { localRotation = localRotation * Quaternion.Euler(eulers); }
+    // Moves along the object's own axes unless told `Space.World`; the object's scale does not stretch the move.
+    public void Translate(Vector3 translation) { Translate(translation, Space.Self); }
+    public void Translate(Vector3 translation, Space relativeTo) {
+      position = position + (relativeTo == Space.World ? translation : TransformDirection(translation));
+    }
+    public void Translate(float x, float y, float z) { Translate(new Vector3(x, y, z), Space.Self); }
+    public void Translate(float x, float y, float z, Space relativeTo) { Translate(new Vector3(x, y, z), relativeTo); }
+    // Along the axes of `relativeTo`, or the world's when it is null.
+    public void Translate(Vector3 translation, Transform relativeTo) {
+      position = position + ((object)relativeTo == null ? translation : relativeTo.TransformDirection(translation));
+    }
+
+    // Euler angles in degrees (z, then x, then y), about the object's own axes unless told `Space.World`.
+    public void Rotate(Vector3 eulers) { Rotate(eulers, Space.Self); }
+    public void Rotate(Vector3 eulers, Space relativeTo) { Turn(Quaternion.Euler(eulers), relativeTo); }
+    public void Rotate(float xAngle, float yAngle, float zAngle) { Rotate(new Vector3(xAngle, yAngle, zAngle), Space.Self); }
+    public void Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo) {
+      Rotate(new Vector3(xAngle, yAngle, zAngle), relativeTo);
+    }
+    // `angle` degrees about `axis` (the object's own axis unless told `Space.World`).
+    public void Rotate(Vector3 axis, float angle) { Rotate(axis, angle, Space.Self); }
+    public void Rotate(Vector3 axis, float angle, Space relativeTo) { Turn(Quaternion.AngleAxis(angle, axis), relativeTo); }
+
+    // `angle` degrees about the world axis `axis` through the world point `point`: both the position and
+    // the rotation turn.
+    public void RotateAround(Vector3 point, Vector3 axis, float angle) {
+      Quaternion q = Quaternion.AngleAxis(angle, axis);
+      position = point + q * (position - point);
+      rotation = q * rotation;
+    }
+
+    // Turns the forward axis toward a world point, the up axis as near `worldUp` as it can be.
+    public void LookAt(Vector3 worldPosition) { LookAt(worldPosition, Vector3.up); }
+    public void LookAt(Vector3 worldPosition, Vector3 worldUp) {
+      Vector3 forward = worldPosition - position;
+      if (forward.sqrMagnitude > 1e-10f) rotation = Quaternion.LookRotation(forward, worldUp);
+    }
+    public void LookAt(Transform target) { LookAt(target, Vector3.up); }
+    public void LookAt(Transform target, Vector3 worldUp) {
+      if ((object)target != null) LookAt(target.position, worldUp);
+    }
+
+    // Self: after the current local rotation; World: before the world rotation, i.e. about world axes.
+    void Turn(Quaternion q, Space relativeTo) {
+      if (relativeTo == Space.Self)
+        localRotation = localRotation * q;
+      else
+        rotation = q * rotation;
+    }
     public Vector3 TransformPoint(Vector3 position) { Internal_TransformPoint(m_InstanceID, ref position, false); return position; }
     public Vector3 InverseTransformPoint(Vector3 position) {
       Internal_TransformPoint(m_InstanceID, ref position, true);
