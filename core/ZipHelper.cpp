@@ -39,6 +39,18 @@ constexpr std::size_t kCopyBlock = 256 * 1024;
 constexpr std::uint64_t kDefaultMaxUnpacked = std::uint64_t{1} << 30;
 constexpr const char* kMaxUnpackedSetting = "limits.zip_max_unpacked_bytes";
 
+std::optional<std::uint64_t> DiskFreeSpace(const fs::path& folder) {
+  std::error_code ec;
+  const fs::space_info space = fs::space(folder, ec);
+  if (ec) return std::nullopt;
+  return static_cast<std::uint64_t>(space.available);
+}
+
+ZipHelper::FreeSpaceQuery& FreeSpace() {
+  static ZipHelper::FreeSpaceQuery query = DiskFreeSpace;
+  return query;
+}
+
 void LogUnzipError(std::string_view text) {
   engine::Debug::LogError("[UnzipFile]: " + std::string(text));
 }
@@ -303,10 +315,10 @@ class Extractor {
     fs::path existing = root_;
     while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
     if (existing.empty()) existing = ".";
-    const fs::space_info space = fs::space(existing, ec);
-    if (!ec && stated_ > space.available) {
+    const std::optional<std::uint64_t> available = FreeSpace()(existing);
+    if (available && stated_ > *available) {
       return Fail("the archive unpacks to " + std::to_string(stated_) + " bytes, more than the " +
-                  std::to_string(space.available) + " free on the disk of " + root_.string());
+                  std::to_string(*available) + " free on the disk of " + root_.string());
     }
     return true;
   }
@@ -629,6 +641,10 @@ bool ZipHelper::UnzipFile(std::istream* pInputStream, const std::string& pOutPat
 std::uint64_t ZipHelper::DefaultMaxUnpackedBytes() {
   const std::optional<long long> set = engine::Settings::GetInt(kMaxUnpackedSetting);
   return set && *set > 0 ? static_cast<std::uint64_t>(*set) : kDefaultMaxUnpacked;
+}
+
+void ZipHelper::SetFreeSpaceQuery(FreeSpaceQuery query) {
+  FreeSpace() = query ? std::move(query) : FreeSpaceQuery(DiskFreeSpace);
 }
 
 }  // namespace NV::Game::Core

@@ -14,7 +14,10 @@
 // takes traditional PKWARE encryption. Any thread, one call at a time per archive.
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <istream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,6 +76,13 @@ class ZipHelper {
   // The setting "limits.zip_max_unpacked_bytes" (1 GiB when unset or not positive): no extraction writes
   // more than this.
   static std::uint64_t DefaultMaxUnpackedBytes();
+
+  // The bytes this process may still write on the disk that holds `folder` (an existing folder), or
+  // nothing when the disk can't tell; an extraction then checks only its limit.
+  using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const std::filesystem::path& folder)>;
+  // Replaces the question every later extraction asks (tests stand for a full disk with it); an empty
+  // function gives the disk's own answer back. Not while an extraction runs.
+  static void SetFreeSpaceQuery(FreeSpaceQuery query);
 
   // Extracts the archive file into `pOutPath` (created when missing). An empty password reads
   // unencrypted entries only. Entries are written in archive order; a file entry's folder must exist or

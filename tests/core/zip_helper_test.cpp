@@ -697,4 +697,54 @@ TEST_F(ZipHelperTest, OfTwoEntriesOfOneNameTheLaterWins) {
     ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb));
     EXPECT_EQ(ReadText(dest / "f0" / "twinA.txt"), std::string(300000, 'l'));
   }
+
+// The free space of the target's disk, as the disk reports it through the helper's query: an archive that
+// states more than is free is refused before anything is made; exactly enough, or a disk that can't
+// tell, lets it unpack. The query is asked about the nearest folder that exists.
+TEST_F(ZipHelperTest, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsCreated) {
+  const fs::path big = tempDir() / "big.zip";
+  BuildArchive(big, {{"one.bin", std::string(60000, 'x')}, {"two.bin", std::string(60000, 'y')}});
+  const fs::path target = out / "town" / "files";
+  struct Restore {
+    ~Restore() { ZipHelper::SetFreeSpaceQuery(nullptr); }
+  } restore;
+
+  struct Case {
+    const char* what;
+    std::optional<std::uint64_t> free;
+    bool unpacks;
+  };
+  const Case cases[] = {
+      {"one byte short", 119999, false},
+      {"a full disk", 0, false},
+      {"exactly enough", 120000, true},
+      {"a disk that can't tell", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<fs::path> asked;
+    ZipHelper::SetFreeSpaceQuery([&](const fs::path& folder) {
+      asked.push_back(folder);
+      return c.free;
+    });
+    Limited cb;
+    LogCapture log;
+    EXPECT_EQ(ZipHelper::UnzipFile(big.string(), target.string(), "", &cb), c.unpacks);
+    EXPECT_EQ(asked, std::vector<fs::path>{out});
+    if (c.unpacks) {
+      EXPECT_EQ(Tree(target).size(), 2u);
+    } else {
+      EXPECT_TRUE(log.Contains("the archive unpacks to 120000 bytes, more than the " +
+                               std::to_string(*c.free) + " free on the disk of " + target.string()));
+      EXPECT_FALSE(fs::exists(out / "town"));
+      EXPECT_TRUE(cb.digests.empty());
+    }
+  }
+
+  // Given back, the disk's own answer holds: this small archive fits.
+  ZipHelper::SetFreeSpaceQuery(nullptr);
+  fs::remove_all(out);
+  EXPECT_TRUE(ZipHelper::UnzipFile(big.string(), target.string()));
 }
