@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs: briefly in `make test`, long in `make fuzz`.
 FUZZ_SMOKE_SECONDS ?= 10
 FUZZ_SECONDS ?= 600
-FUZZERS := fuzz_json fuzz_bundle fuzz_scene_document fuzz_head fuzz_zip fuzz_savestore
+FUZZERS := fuzz_json fuzz_bundle fuzz_scene_document fuzz_head fuzz_zip fuzz_savestore fuzz_host_reply fuzz_field_records
 JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 

@@ -8,6 +8,7 @@
 #include "bridge/AppNativeSlots.h"
 #include "bridge/GameObjectNativeExtension.h"
 #include "bridge/NativeCommunicater.h"
+#include "bridge/detail/ReplyEnvelope.h"
 #include "core/NVLog.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/json_reader.h"
@@ -90,10 +91,7 @@ std::optional<json> AppNativeCommunicator::CallNative(
 }
 
 std::optional<json> AppNativeCommunicator::TranslateNativeReturnValue(const std::string& result) {
-  if (result.empty()) return std::nullopt;
-  const json parsed = engine::ReadJsonOrDiscarded(result);
-  if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) return std::nullopt;
-  return Reply::Member(parsed, "value");
+  return detail::ReplyValue(result);
 }
 
 void AppNativeCommunicator::AppReportLog(const std::string& message) {
@@ -160,36 +158,13 @@ std::string AppNativeCommunicator::SendApi(const char* message, const char* goIs
 
 void AppNativeCommunicator::HandleApiReply(const std::string& reply, const ApiSuccess& success,
                                            const ApiFailure& failure) {
-  const std::string domain(kErrorDomain);
   try {
-    const json parsed = reply.empty() ? json() : engine::ReadJsonOrDiscarded(reply);
-    // An empty reply, and any reply that is not an object or array, cannot carry an answer: the caller
-    // learns that the request failed rather than hearing nothing.
-    if (parsed.is_discarded() || !(parsed.is_object() || parsed.is_array())) {
-      if (failure) failure(-10, std::string(kBadServerData), domain);
-      return;
+    detail::ApiReplyOutcome outcome = detail::ReadApiReply(reply, kErrorDomain, kBadServerData);
+    if (outcome.succeeded) {
+      if (success) success(outcome.result);
+    } else if (failure) {
+      failure(outcome.code, outcome.message, outcome.domain);
     }
-    const std::int32_t code = Reply::AsInt32(Reply::Member(parsed, "code"));
-    const json& data = Reply::Member(parsed, "data");
-    if (code == 0 && data.is_object()) {
-      const json& dcode = Reply::Member(data, "code");
-      const json& msg = Reply::Member(data, "msg");
-      const json& result = Reply::Member(data, "result");
-      if (dcode.is_number() && dcode.get<double>() == 0.0 && msg.is_string() && result.is_object()) {
-        if (success) success(result);
-      } else {
-        const json& replyDomain = Reply::Member(parsed, "domain");
-        if (failure)
-          failure(Reply::AsInt32(dcode), Reply::AsText(msg),
-                  replyDomain.is_string() ? replyDomain.get<std::string>() : domain);
-      }
-      return;
-    }
-    std::string message = Reply::AsText(Reply::Member(parsed, "message"));
-    if (message.empty()) message = kBadServerData;
-    std::string replyDomain = Reply::AsText(Reply::Member(parsed, "domain"));
-    if (replyDomain.empty()) replyDomain = domain;
-    if (failure) failure(code, message, replyDomain);
   } catch (const std::exception& e) {
     OnNativeCallbackError(std::string("server reply handler failed: ") + e.what());
   } catch (...) {
