@@ -1,6 +1,7 @@
 #include "platform/interp/runtime.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <mono/jit/jit.h>
@@ -33,6 +34,11 @@ bool Runtime::Init(const RuntimeSettings& settings) {
   State& s = TheState();
   if (s.tried) return s.root != nullptr;
   s.tried = true;
+  // A crash of the runtime writes its report to the log (stderr) and, unless this is set, also files
+  // "mono_crash.*.json" and "mono_crash.mem.*.blob" into the working folder, which is wherever the app
+  // was started from. The log keeps the report; the files are switched off. Set before the runtime
+  // starts, while the process has no other threads reading the environment.
+  ::setenv("MONO_CRASH_NOFILE", "1", 1);
   mono_config_parse(nullptr);
   // Symbols must be switched on before the first image is opened, or line numbers never appear.
   if (settings.debug_symbols) mono_debug_init(MONO_DEBUG_FORMAT_MONO);

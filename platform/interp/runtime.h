@@ -24,7 +24,8 @@ class Runtime {
   Runtime() = delete;
 
   // Starts the runtime on the calling thread, which becomes the main thread. Later calls change nothing
-  // and return the first call's answer. False (with an error line) when the runtime cannot start.
+  // and return the first call's answer. False (with an error line) when the runtime cannot start. A crash
+  // of the runtime is reported in the log only: it leaves no crash-report files in the working folder.
   static bool Init(const RuntimeSettings& settings = {});
   static bool IsInitialized();
   // True on the thread that started the runtime. Safe from any thread.
