@@ -697,6 +697,7 @@ TEST_F(ZipHelperTest, OfTwoEntriesOfOneNameTheLaterWins) {
     ASSERT_TRUE(ZipHelper::UnzipFile(archive.string(), dest.string(), "", &cb));
     EXPECT_EQ(ReadText(dest / "f0" / "twinA.txt"), std::string(300000, 'l'));
   }
+}
 
 // The free space of the target's disk, as the disk reports it through the helper's query: an archive that
 // states more than is free is refused before anything is made; exactly enough, or a disk that can't
