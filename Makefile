@@ -3,6 +3,7 @@ BUILD     ?= build
 SAN_BUILD ?= build-sanitized
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+RELEASE_BUILD ?= build-release
 # Seconds each fuzz target runs: briefly in `make test`, long in `make fuzz`.
 FUZZ_SMOKE_SECONDS ?= 10
 FUZZ_SECONDS ?= 600
@@ -10,7 +11,7 @@ FUZZERS := fuzz_json fuzz_bundle fuzz_scene_document fuzz_head fuzz_zip fuzz_sav
 JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: deps configure build run play gallery test test-plain test-sanitized test-tsan fuzz-build fuzz-smoke fuzz bench clean
+.PHONY: deps configure build build-release run play gallery test test-plain test-sanitized test-tsan fuzz-build fuzz-smoke fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -42,6 +43,13 @@ gallery: build
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Release type (-O3) in a tree of its own: the optimiser raises warnings of its own, so it is
+# compiled on every run; its suites and benchmarks are left out, the plain tree runs those.
+build-release: deps
+	@cmake -S . -B $(RELEASE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DLOBBY_BENCH=OFF \
+	  -DLOBBY_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # The sanitized tree skips the benchmarks: it only runs the suites.
 test-sanitized: deps
@@ -81,10 +89,10 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	$(call run_fuzzers,$(FUZZ_SECONDS))
 
-test: test-plain test-sanitized test-tsan fuzz-smoke
+test: test-plain build-release test-sanitized test-tsan fuzz-smoke
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -39,7 +39,7 @@ endif()
 # The process's exit with a town still loaded, in each way a run can stop (see tests/script_exit/exit_probe.cpp).
 if(TARGET script_tests)
   add_executable(script_exit_probe ${PROJECT_SOURCE_DIR}/tests/script_exit/exit_probe.cpp)
-  target_link_libraries(script_exit_probe PRIVATE script)
+  target_link_libraries(script_exit_probe PRIVATE script framework)
   _lobby_attach_script_town(script_exit_probe town_native ${CMAKE_BINARY_DIR}/script_towns)
   _lobby_attach_script_town(script_exit_probe town_invoke ${CMAKE_BINARY_DIR}/script_towns)
   _lobby_attach_script_town(script_exit_probe interp_spins ${CMAKE_BINARY_DIR}/script_towns)
