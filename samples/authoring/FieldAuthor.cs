@@ -95,6 +95,35 @@ namespace Samples.Authoring {
       }
     }
 
+    // What an authored {"$ref": id} or {"$asset": path} may give the field: "<kind>" U+001F "<type's full
+    // name>" U+001F "<type's name>", the kind one of "script" (a script component class), "object" (a
+    // GameObject, or a base class of it), "component" (an engine component), "asset" (any other engine
+    // object) or "value" (none of these); or "!" and the reason when the field can't be authored at all.
+    public static string FieldKind(object target, string field) {
+      FieldInfo f = target == null ? null : Find(target, field);
+      if (f == null) return "!no field " + field;
+      if (!ILUtil.IsFieldTypeSerializable(f.DeclaringType, f))
+        return "!" + field + " is not saved (neither public nor marked [SerializeField], or of a type that is not)";
+      Type t = f.FieldType;
+      string kind;
+      if (typeof(Component).IsAssignableFrom(t) && ILUtil.IsScriptType(t)) kind = "script";
+      else if (t.IsAssignableFrom(typeof(GameObject))) kind = "object";
+      else if (typeof(Component).IsAssignableFrom(t)) kind = "component";
+      else if (typeof(Engine.Object).IsAssignableFrom(t)) kind = "asset";
+      else kind = "value";
+      return kind + kUnit + t.FullName + kUnit + t.Name;
+    }
+
+    // The records of the named fields only (joined by U+001F), as Save answers them. The target may be a
+    // bare instance whose constructor never ran: nothing of the town's code runs here.
+    public static string SaveFields(object component, string joinedFields) {
+      List<ILData> records = new List<ILData>();
+      List<Engine.Object> objs = new List<Engine.Object>();
+      HashSet<string> fields = new HashSet<string>(joinedFields.Length == 0 ? new string[0] : joinedFields.Split(kUnit));
+      ILData.SaveFields(records, objs, component, fields);
+      return Answer(records, objs);
+    }
+
     // The component's records as ILData.Save writes them: "type" U+001F "name" U+001F "data" per record,
     // records joined by U+001E; then U+001D and the instance ids of the object list, joined by U+001F
     // (0 for an empty entry).
@@ -102,6 +131,10 @@ namespace Samples.Authoring {
       List<ILData> records = new List<ILData>();
       List<Engine.Object> objs = new List<Engine.Object>();
       ILData.Save(records, objs, component);
+      return Answer(records, objs);
+    }
+
+    static string Answer(List<ILData> records, List<Engine.Object> objs) {
       StringBuilder text = new StringBuilder();
       for (int i = 0; i < records.Count; ++i) {
         if (i > 0) text.Append(kRecord);
