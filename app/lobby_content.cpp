@@ -107,6 +107,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/md5.h"
 #include "platform/engine/object.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/scene_document.h"
 #include "platform/engine/settings.h"
@@ -332,13 +333,18 @@ class DocumentAuthor {
     }
     if (kind == "value") Fail(at + "a field of type " + full_name + " takes no object reference");
     if (value.contains("$asset")) {
-      if (kind != "asset") Fail(at + "a field of type " + full_name + " takes a scene object, not an asset");
+      // A GameObject field takes a prefab; the other engine objects that are no components are assets.
+      if (kind != "asset" && kind != "object")
+        Fail(at + "a field of type " + full_name + " takes a scene object, not an asset");
+      const std::string asset_type = kind == "object" ? "Prefab" : short_name;
       const json& path = value["$asset"];
       if (!path.is_string() || !engine::IsSafeRelativePath(path.get<std::string>()))
         Fail(at + "\"$asset\" is not a safe asset path");
-      asset_refs_.push_back({at, path.get<std::string>(), short_name});
+      if (!engine::Resources::FindAssetType(asset_type))
+        Fail(at + "a field of type " + full_name + " takes no asset the engine loads");
+      asset_refs_.push_back({at, path.get<std::string>(), asset_type});
       records.push_back({{"type", "@" + full_name}, {"name", field}, {"data", std::to_string(objs_.size())}});
-      json entry = {{"$asset", path}, {"type", short_name}};
+      json entry = {{"$asset", path}, {"type", asset_type}};
       objs_.push_back(entry);
       return entry;
     }
@@ -459,7 +465,7 @@ class DocumentAuthor {
   struct AssetRef {
     std::string at;    // the script, field and value, for a message
     std::string path;  // the asset's path in the town's bundles
-    std::string type;  // the engine's name of the field's type
+    std::string type;  // the engine's asset kind ("Sprite", "Prefab", ...)
   };
   // The asset references the document's fields were given, for the caller to check against the bundles.
   const std::vector<AssetRef>& asset_refs() const { return asset_refs_; }
@@ -633,7 +639,7 @@ class TownBuilder {
       if (!engine::IsSafeRelativePath(name))
         Fail(bundle_dir.string() + ": bundle \"name\" is not a safe path");
       const fs::path staged = work_ / label / "stage" / bundle_dir.filename();
-      Stage(bundle_dir, staged, v.files);
+      const auto asset_refs = Stage(bundle_dir, staged, v.files);
       const fs::path out = work_ / label / "built" / name;
       engine::PackOptions pack{.source = staged, .output = out};
       engine::PackReport report;
@@ -641,6 +647,7 @@ class TownBuilder {
       if (!engine::PackFolder(pack, &report, &error)) Fail(error);
       for (const auto& d : report.dependencies)
         if (!v.files.count(d)) Fail(bundle_dir.string() + ": depends on " + d + ", which the package lacks");
+      CheckAssets(asset_refs, out, report.dependencies, v.files);
       v.files[name] = PackageFile{
           .file = out, .dependencies = report.dependencies, .assets = report.assets, .scenes = report.scenes};
     }
@@ -652,7 +659,10 @@ class TownBuilder {
 
   // Copies a bundle folder and authors the script fields of its documents, with the bundles they refer
   // to loaded so that their asset references resolve as they will in the town.
-  void Stage(const fs::path& from, const fs::path& to, const std::map<std::string, PackageFile>& files) {
+  // Answers the asset references the documents' fields were given.
+  std::vector<DocumentAuthor::AssetRef> Stage(const fs::path& from, const fs::path& to,
+                                              const std::map<std::string, PackageFile>& files) {
+    std::vector<DocumentAuthor::AssetRef> asset_refs;
     StageRendered(from, to);
     const json config = ReadJson(from / "bundle.json");
     std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
@@ -672,8 +682,38 @@ class TownBuilder {
       DocumentAuthor author(*domain_, author_, doc["objects"]);
       if (author.Author((from / entry.path().lexically_relative(to)).string()))
         WriteFile(entry.path(), doc.dump(1));
+      asset_refs.insert(asset_refs.end(), author.asset_refs().begin(), author.asset_refs().end());
     }
     for (auto& b : loaded) b->Unload(true);
+    return asset_refs;
+  }
+
+  // Every asset a field names loads from the bundle just packed or one it depends on, as the town will
+  // load it: a path the bundles lack, or hold as another kind, fails the build naming the field.
+  void CheckAssets(const std::vector<DocumentAuthor::AssetRef>& refs, const fs::path& packed,
+                   const std::vector<std::string>& dependencies,
+                   const std::map<std::string, PackageFile>& files) {
+    if (refs.empty()) return;
+    std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
+    for (const std::string& d : dependencies)
+      if (auto f = files.find(d); f != files.end())
+        if (auto b = engine::AssetBundle::LoadFromFile(f->second.file.string())) loaded.push_back(b);
+    auto own = engine::AssetBundle::LoadFromFile(packed.string());
+    if (!own) Fail(packed.string() + ": the bundle just packed does not load");
+    loaded.insert(loaded.begin(), own);
+    std::string missing;
+    for (const auto& r : refs) {
+      bool found = false;
+      for (auto& b : loaded)
+        found = found || (b->Contains(r.path) && b->LoadAsset(r.path, r.type) != nullptr);
+      if (!found) {
+        missing = r.at + "no bundle of the town holds " + r.path + " as a " + r.type +
+                  " (the scene's bundle or one it depends on)";
+        break;
+      }
+    }
+    for (auto& b : loaded) b->Unload(true);
+    if (!missing.empty()) Fail(missing);
   }
 
   // The files version i changed or added, zipped as one patch.

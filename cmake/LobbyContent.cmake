@@ -111,7 +111,8 @@ set(_content_definitions
     "LOBBY_CONTENT_DIR=\"${LOBBY_CONTENT_DIR}\"" "LOBBY_APP_PACKAGE_DIR=\"${LOBBY_APP_PACKAGE_DIR}\""
     "LOBBY_CONTENT_HISTORY_DIR=\"${LOBBY_CONTENT_HISTORY_DIR}\""
     "LOBBY_SAMPLE_TOWN_DLLS=\"${_town_dlls}\"" "LOBBY_CONTENT_SCRIPTAPI_DLL=\"${_scriptapi}\""
-    "LOBBY_CONTENT_TOOL=\"$<TARGET_FILE:lobby_content>\"")
+    "LOBBY_CONTENT_TOOL=\"$<TARGET_FILE:lobby_content>\""
+    "LOBBY_GUIDE_TOWN_DIR=\"${PROJECT_SOURCE_DIR}/docs/town-authoring/town_kite\"")
 set(_deferred "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _lobby_attach_content towns_tests")
 foreach(d IN LISTS _content_definitions)
   string(REPLACE "\"" "\\\"" d "${d}")
