@@ -316,6 +316,11 @@ class DocumentAuthor {
     return nullptr;
   }
 
+  static std::string path_text(const json& value) {
+    const json& p = value["$asset"];
+    return p.is_string() ? p.get<std::string>() : "";
+  }
+
   // The IL_OBJS entry and the record for one authored reference; Fail names the script, field and value.
   json Reference(const std::string& where, MonoObject* instance, const std::string& field, const json& value,
                  json& records) {
@@ -333,10 +338,19 @@ class DocumentAuthor {
     }
     if (kind == "value") Fail(at + "a field of type " + full_name + " takes no object reference");
     if (value.contains("$asset")) {
-      // A GameObject field takes a prefab; the other engine objects that are no components are assets.
-      if (kind != "asset" && kind != "object")
+      // A prefab reaches scripts as the engine object Res.Load gives (copied with Instantiate), so it
+      // goes in an Engine.Object field; every other asset in a field of its own type.
+      const bool prefab = full_name == "Engine.Object" && path_text(value).ends_with(".prefab");
+      if (kind == "object" && full_name != "Engine.Object")
+        Fail(at + "a " + short_name + " field takes a scene object; a prefab goes in an Engine.Object field");
+      if (kind != "asset" && !prefab) {
+        if (full_name == "Engine.Object")
+          Fail(at +
+               "an Engine.Object field takes a prefab (a path ending in .prefab); give any other asset a "
+               "field of its own type (Sprite, Texture2D, AudioClip, TextAsset)");
         Fail(at + "a field of type " + full_name + " takes a scene object, not an asset");
-      const std::string asset_type = kind == "object" ? "Prefab" : short_name;
+      }
+      const std::string asset_type = prefab ? "Prefab" : short_name;
       const json& path = value["$asset"];
       if (!path.is_string() || !engine::IsSafeRelativePath(path.get<std::string>()))
         Fail(at + "\"$asset\" is not a safe asset path");

@@ -5,7 +5,7 @@
 // asset kind: "Prefab", "Sprite", "Texture2D", "AudioClip", "TextAsset", ...). An asset is loaded when the
 // document is built, through the bundles loaded then (the scene's bundle and, before it, those it depends
 // on); one that can't be loaded is a field error naming the document, the object, the field and the path,
-// and its entry stays empty.
+// and its entry stays empty (the entries after it keep their indices).
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -40,21 +40,22 @@ struct FieldCodec<NV::Plugin::IL::ILObjectRef> {
       out.asset.reset();
       return FieldCodec<Ref<Object>>::Read(in, out.object, ctx);
     }
+    // A failed entry stays empty but stays in the list: the records refer to the others by index.
+    out = V{};
     const nlohmann::json& path = in["$asset"];
-    if (!path.is_string()) return ctx.Fail("\"$asset\" is not a path"), false;
+    if (!path.is_string()) return ctx.Fail("\"$asset\" is not a path"), true;
     const auto type = in.find("type");
     if (type == in.end() || !type->is_string())
-      return ctx.Fail("asset '" + path.get<std::string>() + "' names no \"type\""), false;
+      return ctx.Fail("asset '" + path.get<std::string>() + "' names no \"type\""), true;
     const AssetType* kind = Resources::FindAssetType(type->get<std::string>());
     if (!kind)
-      return ctx.Fail("asset '" + path.get<std::string>() + "': unknown asset type " + type->dump()), false;
+      return ctx.Fail("asset '" + path.get<std::string>() + "': unknown asset type " + type->dump()), true;
     std::string error;
     std::shared_ptr<Object> asset = ctx.LoadAsset(path.get<std::string>(), kind->type, error);
     if (!asset)
       return ctx.Fail("asset '" + path.get<std::string>() + "' (" + kind->name +
                       "): " + (error.empty() ? "not found" : error)),
-             false;
-    out.object = nullptr;
+             true;
     out.asset = std::move(asset);
     out.asset_type = kind->type;
     return true;

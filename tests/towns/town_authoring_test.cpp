@@ -70,7 +70,7 @@ namespace Kite {
     public AudioClip chirp;
     public TextAsset notes;
     public Texture2D cloth;
-    public GameObject prefab;
+    public Object prefab;
     int hidden;
     public Vector3 offset;
 
@@ -212,7 +212,7 @@ TEST_F(TownAuthoringTest, FieldRecordsAreWrittenWithoutRunningTheTownsCode) {
   EXPECT_EQ(by_name["label"]["data"], "authored");
   EXPECT_EQ(by_name["steps"]["data"], "3");
   EXPECT_EQ(by_name["cloth"]["type"], "null");
-  EXPECT_EQ(by_name["prefab"]["type"], "@Engine.GameObject");
+  EXPECT_EQ(by_name["prefab"]["type"], "@Engine.Object");
   EXPECT_EQ(by_name["target"]["type"], "@Engine.GameObject");
   EXPECT_EQ(by_name["flight"]["type"], "@@Kite.KiteFlight");
   EXPECT_EQ(by_name["picture"]["type"], "@Engine.UI.Image");
@@ -247,17 +247,29 @@ TEST_F(TownAuthoringTest, AnAuthoredValueTheBuildCannotUseIsNamedWithItsScriptFi
        {{"target", {{"$ref", "nowhere"}}}},
        at + R"(target = {"$ref":"nowhere"})",
        "no object with id \"nowhere\" in the document"},
-      {"a script component the object lacks", {{"flight", {{"$ref", "probe"}}}},
-       at + R"(flight = {"$ref":"probe"})", "object \"Probe\" carries no script component Kite.KiteFlight"},
-      {"an engine component the object lacks", {{"picture", {{"$ref", "probe"}}}},
-       at + R"(picture = {"$ref":"probe"})", "object \"Probe\" has no Image component"},
+      {"a script component the object lacks",
+       {{"flight", {{"$ref", "probe"}}}},
+       at + R"(flight = {"$ref":"probe"})",
+       "object \"Probe\" carries no script component Kite.KiteFlight"},
+      {"an engine component the object lacks",
+       {{"picture", {{"$ref", "probe"}}}},
+       at + R"(picture = {"$ref":"probe"})",
+       "object \"Probe\" has no Image component"},
       {"a field the class lacks", {{"nothing", 1}}, at + "nothing = 1", "no field nothing"},
       {"a field that is not saved", {{"hidden", 1}}, at + "hidden = 1", "is not saved"},
       {"a number that is no number", {{"speed", "fast"}}, at + R"(speed = "fast")", "speed:"},
+      {"a prefab for a GameObject field",
+       {{"target", {{"$asset", "Assets/Town/Kite/Things/Ribbon.prefab"}}}},
+       at + R"(target = {"$asset":"Assets/Town/Kite/Things/Ribbon.prefab"})",
+       "a GameObject field takes a scene object; a prefab goes in an Engine.Object field"},
       {"a picture for a prefab field",
-       {{"target", {{"$asset", "Assets/Town/Kite/Art/kite.png"}}}},
-       at + R"(target = {"$asset":"Assets/Town/Kite/Art/kite.png"})",
-       "no bundle of the town holds Assets/Town/Kite/Art/kite.png as a Prefab"},
+       {{"prefab", {{"$asset", "Assets/Town/Kite/Art/kite.png"}}}},
+       at + R"(prefab = {"$asset":"Assets/Town/Kite/Art/kite.png"})",
+       "an Engine.Object field takes a prefab"},
+      {"a prefab the bundles lack",
+       {{"prefab", {{"$asset", "Assets/Town/Kite/Art/Nothing.prefab"}}}},
+       at + R"(prefab = {"$asset":"Assets/Town/Kite/Art/Nothing.prefab"})",
+       "no bundle of the town holds Assets/Town/Kite/Art/Nothing.prefab as a Prefab"},
       {"an asset for a script component field",
        {{"flight", {{"$asset", "Assets/Town/Kite/Art/kite.png"}}}},
        at + R"(flight = {"$asset":"Assets/Town/Kite/Art/kite.png"})",
