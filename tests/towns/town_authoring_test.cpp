@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,33 @@ std::string Read(const fs::path& file) {
 void Write(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
+}
+
+// A short mono 16-bit PCM WAV of silence.
+std::string Wav() {
+  const std::uint32_t samples = 800, rate = 8000, data = samples * 2;
+  std::string w;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    w += static_cast<char>(v & 0xff);
+    w += static_cast<char>(v >> 8);
+  };
+  w += "RIFF";
+  u32(36 + data);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(data);
+  w.append(data, '\0');
+  return w;
 }
 
 struct Outcome {
@@ -118,6 +147,7 @@ class TownAuthoringTest : public ::testing::Test {
     Write(b / "bundle.json", R"({"name": "bundles/assets.bundle", "prefix": "Assets/Town/Kite/Things"})");
     Write(b / "notes.txt", "a line of notes");
     Write(b / "Ribbon.prefab.json", R"({"objects": [{"name": "Ribbon"}]})");
+    Write(b / "chirp.wav", Wav());
     json main = json::parse(Read(town / "v1/bundles/main/bundle.json"));
     main["dependencies"].push_back("bundles/assets.bundle");
     Write(town / "v1/bundles/main/bundle.json", main.dump());
@@ -228,6 +258,58 @@ TEST_F(TownAuthoringTest, FieldRecordsAreWrittenWithoutRunningTheTownsCode) {
   EXPECT_EQ(obj("look"), json::parse(R"({"$asset": "Assets/Town/Kite/Art/kite.png", "type": "Sprite"})"));
   EXPECT_EQ(obj("notes"),
             json::parse(R"({"$asset": "Assets/Town/Kite/Things/notes.txt", "type": "TextAsset"})"));
+}
+
+// Each kind of asset a field can hold, from the scene's own bundle and from those it depends on, as the
+// town sees it when it plays.
+TEST_F(TownAuthoringTest, AssetFieldsArriveFromTheTownsBundlesWhenItPlays) {
+  AddAssets();
+  Write(town / "scripts/Things.cs", R"(using Engine;
+namespace Kite {
+  public class Things : MonoBehaviour {
+    public Sprite look;
+    public Texture2D cloth;
+    public AudioClip chirp;
+    public TextAsset notes;
+    public Object prop;
+
+    void Start() {
+      GameObject copy = prop == null ? null : Instantiate(prop) as GameObject;
+      Debug.Log("[town_kite] things: " + Say(look) + ", " + Say(cloth) + ", " + Say(chirp) + " " +
+                (chirp == null ? 0f : chirp.length) + " s, '" + (notes == null ? "none" : notes.text) + "', " +
+                (copy == null ? "no copy" : copy.name));
+    }
+
+    static string Say(Object o) { return o == null ? "none" : "a " + o.GetType().Name; }
+  }
+}
+)");
+  json scene = json::parse(Read(Scene()));
+  scene["objects"].push_back(
+      {{"name", "Things"},
+       {"components",
+        {{{"type", "ILBehaviour"},
+          {"fields", {{"IL_TYPE", "Kite.Things"}, {"IL_FILE", "Scripts/Things.cs"}, {"IL_GUID", ""}}},
+          {"author",
+           {{"look", {{"$asset", "Assets/Town/Kite/Art/kite.png"}}},
+            {"cloth", {{"$asset", "Assets/Town/Kite/Art/backdrop.png"}}},
+            {"chirp", {{"$asset", "Assets/Town/Kite/Things/chirp.wav"}}},
+            {"notes", {{"$asset", "Assets/Town/Kite/Things/notes.txt"}}},
+            {"prop", {{"$asset", "Assets/Town/Kite/Things/Ribbon.prefab"}}}}}}}}});
+  Write(Scene(), scene.dump(1));
+  const Outcome built = Build();
+  ASSERT_EQ(built.exit, 0) << built.text;
+  const fs::path log = work / "lobby.log";
+  const Outcome run = RunQuoted(
+      {LOBBY_PROGRAM, "--no-pacing", "--town", "town_kite", "--package", (work / "out/package").string(),
+       "--content", (work / "out/content").string(), "--log", log.string(), "--max-seconds", "60"},
+      work / "run.txt");
+  EXPECT_EQ(run.exit, 0) << run.text;
+  const std::string logged = Read(log);
+  EXPECT_NE(logged.find("[town_kite] things: a Sprite, a Texture2D, a AudioClip 0.1 s, 'a line of notes', "
+                        "Ribbon(Clone)"),
+            std::string::npos)
+      << logged;
 }
 
 TEST_F(TownAuthoringTest, AnAuthoredValueTheBuildCannotUseIsNamedWithItsScriptFieldAndValue) {
