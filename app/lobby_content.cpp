@@ -43,11 +43,14 @@
 //
 // The town's compiled assembly goes into every version as "code/<code>.dll", known to the head as
 // "Scripts/<code>.dll". Script components in scene and prefab documents carry an "author" member beside
-// their fields: the values their author gave the script's fields. They are set on a live copy of the
-// document and written with the script runtime's record writer (ILData.Save) into IL_ARGS and IL_OBJS,
-// which is how the runtime reads them back; the "author" member is not shipped. The town's assembly is
-// loaded through the script runtime's own check first, so a town that the lobby would refuse never
-// builds.
+// their fields: the values their author gave the script's fields. Plain values are set on a bare
+// instance of the script class (no constructor, Awake or OnDestroy of the town runs) and written with
+// the script runtime's record writer (ILData.SaveFields) into IL_ARGS; references to the document's
+// objects and components ({"$ref": id}) and to assets of the town's bundles ({"$asset": path}) are
+// recorded in IL_OBJS, an asset only once it loads from its document's bundle or one that bundle
+// depends on. Only the authored fields are recorded; the "author" member is not shipped. The town's
+// assembly is loaded through the script runtime's own check first, so a town that the lobby would refuse
+// never builds.
 //
 // Out (base = --base-url):
 //   content/api/client/game/v1/list.json            the town list reply ("data" of the host's envelope)
