@@ -36,6 +36,15 @@ template <>
 struct FieldCodec<NV::Plugin::IL::ILObjectRef> {
   using V = NV::Plugin::IL::ILObjectRef;
   static bool Read(const nlohmann::json& in, V& out, ReadContext& ctx) {
+    // A live copy names the assets it shares with its original by instance id, as it names outside
+    // objects; the asset table is asked first.
+    if (in.is_object() && in.contains("$iid") && in["$iid"].is_number_integer())
+      if (std::shared_ptr<Object> shared = ctx.FindAssetInstance(in["$iid"].get<int>())) {
+        out = V{};
+        out.asset_type = typeid(*shared);
+        out.asset = std::move(shared);
+        return true;
+      }
     if (!in.is_object() || !in.contains("$asset")) {
       out.asset.reset();
       return FieldCodec<Ref<Object>>::Read(in, out.object, ctx);

@@ -334,6 +334,29 @@ TEST_F(ScriptComponentTest, AnAssetInTheObjectListIsLoadedWithTheSceneAndAMissin
     }
     for (auto* r : *roots) engine::Object::DestroyImmediate(r);
   }
+  // A copy made before the script object exists carries the records and the asset with them.
+  nlohmann::json doc = {
+      {"objects",
+       {{{"name", "placed"},
+         {"active", false},
+         {"components",
+          {{{"type", "ILBehaviour"},
+            {"fields",
+             {{"IL_TYPE", "Game.Basic.PlacedAsset"},
+              {"IL_GUID", ""},
+              {"IL_ARGS",
+               {{{"type", "Game.Basic.PlacedAsset"}, {"name", "target"}, {"data", "1"}},
+                {{"type", "@Engine.Object"}, {"name", "prop"}, {"data", "0"}}}},
+              {"IL_OBJS", {{{"$asset", "Assets/Town/Props/Lamp.prefab"}, {"type", "Prefab"}}}}}}}}}}}}};
+  auto roots = engine::SceneDocument::Build(doc, "test scene");
+  ASSERT_TRUE(roots);
+  engine::GameObject* copy = engine::Instantiate((*roots)[0]);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(TakeLog(), "");
+  copy->SetActive(true);
+  EXPECT_EQ(TakeLog(), "PlacedAsset Lamp Lamp(Clone)");
+  engine::Object::DestroyImmediate(copy);
+  for (auto* r : *roots) engine::Object::DestroyImmediate(r);
   engine::SceneDocument::RemoveAssetSource(source);
 }
 
