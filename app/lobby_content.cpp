@@ -6,6 +6,13 @@
 // prints every reference and construct the lobby refuses each assembly for (one line each, naming it),
 // or "accepted"; it exits non-zero when any assembly is refused.
 //
+//   lobby-content build TOWN_DIR OUT_DIR
+//
+// compiles one town folder's scripts/ (warnings stay warnings) and builds that town alone into
+// OUT_DIR/content (the content server's folder), OUT_DIR/package (an app package whose list holds the
+// town, not packaged) and OUT_DIR/history, with this build tree's facade, settings, resources and shared
+// art: `lobby --town CODE --package OUT_DIR/package --content OUT_DIR/content` delivers and plays it.
+//
 //   lobby-content --api scriptapi.dll --author field_author.dll --settings settings.json
 //                 --resources RESOURCES --content OUT --package OUT --history OUT --work SCRATCH
 //                 --base-url URL [--shared-art DIR] [--packaged CODE]... --town DIR ASSEMBLY
@@ -37,11 +44,14 @@
 //
 // The town's compiled assembly goes into every version as "code/<code>.dll", known to the head as
 // "Scripts/<code>.dll". Script components in scene and prefab documents carry an "author" member beside
-// their fields: the values their author gave the script's fields. They are set on a live copy of the
-// document and written with the script runtime's record writer (ILData.Save) into IL_ARGS and IL_OBJS,
-// which is how the runtime reads them back; the "author" member is not shipped. The town's assembly is
-// loaded through the script runtime's own check first, so a town that the lobby would refuse never
-// builds.
+// their fields: the values their author gave the script's fields. Plain values are set on a bare
+// instance of the script class (no constructor, Awake or OnDestroy of the town runs) and written with
+// the script runtime's record writer (ILData.SaveFields) into IL_ARGS; references to the document's
+// objects and components ({"$ref": id}) and to assets of the town's bundles ({"$asset": path}) are
+// recorded in IL_OBJS, an asset only once it loads from its document's bundle or one that bundle
+// depends on. Only the authored fields are recorded; the "author" member is not shipped. The town's
+// assembly is loaded through the script runtime's own check first, so a town that the lobby would refuse
+// never builds.
 //
 // Out (base = --base-url):
 //   content/api/client/game/v1/list.json            the town list reply ("data" of the host's envelope)
@@ -80,6 +90,13 @@
 #include <utility>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <mono/metadata/object.h>
 #include <nlohmann/json.hpp>
 
@@ -94,6 +111,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/md5.h"
 #include "platform/engine/object.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/scene_document.h"
 #include "platform/engine/settings.h"
@@ -215,23 +233,20 @@ std::optional<std::string> ScalarText(const json& value) {
   return std::nullopt;
 }
 
-// Gives the script components of one document their authored fields (see the file comment).
+// Gives the script components of one document their authored fields (see the file comment). Nothing of
+// the town's code runs: the document is never built, and each script object is a bare instance of its
+// class whose constructor, Awake and OnDestroy never run. Only the fields the author gave are recorded,
+// so on a device every other field keeps what the class's constructor gives it.
 class DocumentAuthor {
  public:
-  DocumentAuthor(NV::Plugin::IL::ScriptDomain& domain, MonoClass* author)
-      : domain_(domain), author_(author) {}
+  DocumentAuthor(NV::Plugin::IL::ScriptDomain& domain, MonoClass* author, json& objects)
+      : domain_(domain), author_(author), root_objects_(objects) {}
 
-  // Rewrites `doc` in place; false when it holds no "author" member (nothing to do).
-  bool Author(json& doc, const std::string& origin) {
-    Collect(doc["objects"]);
+  // Rewrites the document's objects in place; false when they hold no "author" member (nothing to do).
+  bool Author(const std::string& origin) {
+    Collect(root_objects_);
     if (pending_.empty()) return false;
-    // The engine reads documents as plain JSON; member order does not matter to it.
-    const auto built = engine::SceneDocument::Build(nlohmann::json::parse(doc.dump()), origin);
-    if (!built) Fail(origin + ": the document does not build");
-    json& objects = doc["objects"];
-    for (std::size_t i = 0; i < built->size() && i < objects.size(); ++i) Pair(objects[i], (*built)[i]);
     for (const Pending& p : pending_) AuthorOne(p, origin);
-    for (engine::GameObject* root : *built) engine::Object::DestroyImmediate(root);
     return true;
   }
 
@@ -239,47 +254,23 @@ class DocumentAuthor {
   struct Pending {
     json* object = nullptr;     // the document object carrying the component
     json* component = nullptr;  // the component's entry
-    int nth = 0;                // which script component of its object it is
     json values{};
   };
 
   void Collect(json& objects) {
+    if (!objects.is_array()) return;
     for (json& object : objects) {
-      int nth = 0;
-      if (object.contains("components"))
+      if (!object.is_object()) continue;
+      if (object.contains("components") && object["components"].is_array())
         for (json& component : object["components"]) {
-          if (component.value("type", "") != "ILBehaviour") continue;
+          if (!component.is_object() || component.value("type", "") != "ILBehaviour") continue;
           if (component.contains("author")) {
-            pending_.push_back({&object, &component, nth, component["author"]});
+            pending_.push_back({&object, &component, component["author"]});
             component.erase("author");
           }
-          ++nth;
         }
       if (object.contains("children")) Collect(object["children"]);
     }
-  }
-
-  // Walks a document object and the live object built from it side by side.
-  void Pair(json& object, engine::GameObject* live) {
-    live_of_[&object] = live;
-    doc_of_[live->GetInstanceID()] = &object;
-    if (object.contains("components")) {
-      std::size_t next = 0;
-      const auto& live_components = live->components();
-      for (json& component : object["components"]) {
-        const std::string type = component.value("type", "");
-        for (; next < live_components.size(); ++next)
-          if (live_components[next]->TypeName() == type) break;
-        if (next == live_components.size()) break;
-        component_of_[live_components[next]->GetInstanceID()] = {&object, &component};
-        ++next;
-      }
-    }
-    if (!object.contains("children")) return;
-    engine::Transform* t = live->transform();
-    json& children = object["children"];
-    for (int i = 0; i < t->childCount() && i < static_cast<int>(children.size()); ++i)
-      Pair(children[i], t->GetChild(i)->gameObject());
   }
 
   std::string Call(const char* method, std::vector<interp::Arg> args) {
@@ -294,8 +285,10 @@ class DocumentAuthor {
   }
 
   json* ObjectById(const std::string& id, json& objects) {
+    if (!objects.is_array()) return nullptr;
     for (json& o : objects) {
-      if (o.value("id", "") == id) return &o;
+      if (!o.is_object()) continue;
+      if (o.contains("id") && o["id"] == id) return &o;
       if (o.contains("children"))
         if (json* found = ObjectById(id, o["children"])) return found;
     }
@@ -304,24 +297,141 @@ class DocumentAuthor {
 
   // A document id for an object or component the records refer to, made up when it has none.
   std::string IdFor(json& entry) {
-    if (!entry.contains("id")) entry["id"] = "authored_" + std::to_string(++made_ids_);
+    if (!entry.contains("id")) {
+      std::string id;
+      do id = "authored_" + std::to_string(++made_ids_);
+      while (ObjectById(id, root_objects_) || ComponentById(id, root_objects_));
+      entry["id"] = id;
+    }
+    if (!entry["id"].is_string())
+      Fail("an object's or component's \"id\" is not a text: " + entry["id"].dump());
     return entry["id"].get<std::string>();
+  }
+  json* ComponentById(const std::string& id, json& objects) {
+    if (!objects.is_array()) return nullptr;
+    for (json& o : objects) {
+      if (!o.is_object()) continue;
+      if (o.contains("components") && o["components"].is_array())
+        for (json& c : o["components"])
+          if (c.is_object() && c.contains("id") && c["id"] == id) return &c;
+      if (o.contains("children"))
+        if (json* found = ComponentById(id, o["children"])) return found;
+    }
+    return nullptr;
+  }
+
+  static std::string path_text(const json& value) {
+    const json& p = value["$asset"];
+    return p.is_string() ? p.get<std::string>() : "";
+  }
+
+  // The IL_OBJS entry and the record for one authored reference; Fail names the script, field and value.
+  json Reference(const std::string& where, MonoObject* instance, const std::string& field, const json& value,
+                 json& records) {
+    const std::string at = where + ": field " + field + " = " + value.dump() + ": ";
+    const auto kind_answer = Call("FieldKind", {interp::Arg::Object(instance), Text(field)});
+    if (kind_answer.starts_with("!")) Fail(at + kind_answer.substr(1));
+    const auto parts = Split(kind_answer, kUnitSep);
+    if (parts.size() != 3) Fail(at + "the authoring helper gave no field kind");
+    const std::string& kind = parts[0];
+    const std::string& full_name = parts[1];
+    const std::string& short_name = parts[2];
+    if (value.is_null()) {
+      records.push_back({{"type", "null"}, {"name", field}, {"data", "0"}});
+      return nullptr;
+    }
+    if (kind == "value") Fail(at + "a field of type " + full_name + " takes no object reference");
+    if (value.contains("$asset")) {
+      // A prefab reaches scripts as the engine object Res.Load gives (copied with Instantiate), so it
+      // goes in an Engine.Object field; every other asset in a field of its own type.
+      const bool prefab = full_name == "Engine.Object" && path_text(value).ends_with(".prefab");
+      if (kind == "object" && full_name != "Engine.Object")
+        Fail(at + "a " + short_name + " field takes a scene object; a prefab goes in an Engine.Object field");
+      if (kind != "asset" && !prefab) {
+        if (full_name == "Engine.Object")
+          Fail(at +
+               "an Engine.Object field takes a prefab (a path ending in .prefab); give any other asset a "
+               "field of its own type (Sprite, Texture2D, AudioClip, TextAsset)");
+        Fail(at + "a field of type " + full_name + " takes a scene object, not an asset");
+      }
+      const std::string asset_type = prefab ? "Prefab" : short_name;
+      const json& path = value["$asset"];
+      if (!path.is_string() || !engine::IsSafeRelativePath(path.get<std::string>()))
+        Fail(at + "\"$asset\" is not a safe asset path");
+      if (!engine::Resources::FindAssetType(asset_type))
+        Fail(at + "a field of type " + full_name + " takes no asset the engine loads");
+      asset_refs_.push_back({at, path.get<std::string>(), asset_type});
+      records.push_back({{"type", "@" + full_name}, {"name", field}, {"data", std::to_string(objs_.size())}});
+      json entry = {{"$asset", path}, {"type", asset_type}};
+      objs_.push_back(entry);
+      return entry;
+    }
+    const json& ref = value["$ref"];
+    if (!ref.is_string()) Fail(at + "\"$ref\" is not an id text");
+    json* object = ObjectById(ref.get<std::string>(), root_objects_);
+    if (!object) Fail(at + "no object with id " + ref.dump() + " in the document");
+    const std::string object_name = object->value("name", ref.get<std::string>());
+    json entry;
+    std::string type;
+    if (kind == "object") {
+      entry = {{"$ref", IdFor(*object)}};
+      type = "@" + full_name;
+    } else if (kind == "script") {
+      // The reader finds the component of exactly the declared class, never a subclass.
+      bool carried = false;
+      if (object->contains("components") && (*object)["components"].is_array())
+        for (const json& c : (*object)["components"])
+          carried =
+              carried || (c.is_object() && c.value("type", "") == "ILBehaviour" && c.contains("fields") &&
+                          c["fields"].is_object() && c["fields"].value("IL_TYPE", json()) == full_name);
+      if (!carried)
+        Fail(at + "object \"" + object_name + "\" carries no script component " + full_name +
+             " (a subclass does not count)");
+      entry = {{"$ref", IdFor(*object)}};
+      type = "@@" + full_name;
+    } else if (kind == "component") {
+      if (short_name == "Transform" || short_name == "RectTransform")
+        Fail(at + "a " + short_name +
+             " field cannot be authored with {\"$ref\": id}; give the field a GameObject");
+      json* component = nullptr;
+      if (object->contains("components") && (*object)["components"].is_array())
+        for (json& c : (*object)["components"])
+          if (c.is_object() && c.value("type", "") == short_name) {
+            component = &c;
+            break;
+          }
+      if (!component) Fail(at + "object \"" + object_name + "\" has no " + short_name + " component");
+      entry = {{"$ref", IdFor(*component)}};
+      type = "@" + full_name;
+    } else {
+      Fail(at + "a field of type " + full_name + " takes an asset ({\"$asset\": path}), not a scene object");
+    }
+    records.push_back({{"type", type}, {"name", field}, {"data", std::to_string(objs_.size())}});
+    objs_.push_back(entry);
+    return entry;
   }
 
   void AuthorOne(const Pending& p, const std::string& origin) {
-    engine::GameObject* go = live_of_.at(p.object);
-    std::vector<NV::Plugin::IL::ILBehaviour*> scripts;
-    for (const auto& c : go->components())
-      if (auto* b = dynamic_cast<NV::Plugin::IL::ILBehaviour*>(c.get())) scripts.push_back(b);
-    const std::string where = origin + ": " + go->name();
-    if (p.nth >= static_cast<int>(scripts.size())) Fail(where + ": script component not built");
-    MonoObject* instance = scripts[p.nth]->ILInstance();
-    if (!instance) Fail(where + ": no script class " + scripts[p.nth]->IL_TYPE.value_or("(none)"));
+    const std::string object_name = p.object->value("name", "(no name)");
+    const json& fields_in = (*p.component).contains("fields") ? (*p.component)["fields"] : json::object();
+    const std::string script =
+        fields_in.is_object() && fields_in.contains("IL_TYPE") && fields_in["IL_TYPE"].is_string()
+            ? fields_in["IL_TYPE"].get<std::string>()
+            : "";
+    const std::string where =
+        origin + ": " + object_name + ": script " + (script.empty() ? "(none)" : script);
+    if (script.empty()) Fail(where + ": the component names no IL_TYPE");
     if (!p.values.is_object()) Fail(where + ": \"author\" is not an object");
+    MonoClass* klass = domain_.FindScriptClass(script);
+    if (!klass) Fail(where + ": the town's assembly has no script component class " + script);
+    // A bare instance: no constructor of the town runs.
+    MonoObject* instance = mono_object_new(domain_.interp().mono(), klass);
+    if (!instance) Fail(where + ": the class can't be instantiated");
 
-    json& root_objects = *root_objects_;
-    const std::string script = scripts[p.nth]->IL_TYPE.value_or("(none)");
-    std::string references;  // the authored references, for a message about one of them
+    objs_.clear();
+    json refs = json::array();
+    std::string scalar_fields;
+    std::size_t scalar_count = 0;
     for (const auto& [field, value] : p.values.items()) {
       std::string problem;
       if (auto text = ScalarText(value)) {
@@ -330,71 +440,61 @@ class DocumentAuthor {
         std::string joined;
         for (std::size_t i = 0; i < value.size(); ++i) {
           auto item = ScalarText(value[i]);
-          if (!item) Fail(where + ": " + field + ": only arrays of numbers, booleans and texts");
+          if (!item)
+            Fail(where + ": field " + field + " = " + value.dump() +
+                 ": only arrays of numbers, booleans and texts");
           joined += (i ? std::string(1, kUnitSep) : "") + *item;
         }
         problem = Call("SetTexts", {interp::Arg::Object(instance), Text(field), Text(joined)});
-      } else if (value.is_null() || (value.is_object() && value.contains("$ref"))) {
-        MonoObject* target = nullptr;
-        references += (references.empty() ? "" : ", ") + field + " = " + value.dump();
-        if (!value.is_null()) {
-          json* object = ObjectById(value["$ref"].get<std::string>(), root_objects);
-          if (!object) Fail(where + ": " + field + ": no object with id " + value["$ref"].dump());
-          target = domain_.objects().ToManaged(live_of_.at(object));
-        }
-        problem = Call("SetRef", {interp::Arg::Object(instance), Text(field), interp::Arg::Object(target)});
+      } else if (value.is_null() || (value.is_object() && value.size() == 1 &&
+                                     (value.contains("$ref") || value.contains("$asset")))) {
+        Reference(where, instance, field, value, refs);
+        continue;
       } else {
-        Fail(where + ": " + field + ": unsupported authored value " + value.dump());
+        Fail(where + ": field " + field + " = " + value.dump() + ": unsupported authored value");
       }
-      if (!problem.empty())
-        Fail(where + ": script " + script + ": field " + field + " = " + value.dump() + ": " + problem);
+      if (!problem.empty()) Fail(where + ": field " + field + " = " + value.dump() + ": " + problem);
+      const std::string kind = Call("FieldKind", {interp::Arg::Object(instance), Text(field)});
+      if (kind.starts_with("!"))
+        Fail(where + ": field " + field + " = " + value.dump() + ": " + kind.substr(1));
+      scalar_fields += (scalar_count++ ? std::string(1, kUnitSep) : "") + field;
     }
 
-    const std::string saved = Call("Save", {interp::Arg::Object(instance)});
+    const std::string saved = Call("SaveFields", {interp::Arg::Object(instance), Text(scalar_fields)});
     const auto group = saved.find(kGroupSep);
     if (group == std::string::npos) Fail(where + ": the record writer gave no object list");
+    if (group + 1 != saved.size()) Fail(where + ": the record writer referred to objects for plain values");
     json records = json::array();
     for (const std::string& r : Split(std::string_view(saved).substr(0, group), kRecordSep)) {
       const auto parts = Split(r, kUnitSep);
       if (parts.size() != 3) Fail(where + ": a record the writer gave does not read back");
       records.push_back({{"type", parts[0]}, {"name", parts[1]}, {"data", parts[2]}});
     }
-    json objs = json::array();
-    const std::string ids = saved.substr(group + 1);
-    if (!ids.empty())
-      for (const std::string& id_text : Split(ids, kUnitSep)) {
-        const int id = std::stoi(id_text);
-        if (id == 0) {
-          objs.push_back(nullptr);
-        } else if (auto o = doc_of_.find(id); o != doc_of_.end()) {
-          objs.push_back({{"$ref", IdFor(*o->second)}});
-        } else if (auto c = component_of_.find(id); c != component_of_.end()) {
-          objs.push_back({{"$ref", IdFor(*c->second.second)}});
-        } else {
-          // Neither a scene object nor a component of the document: most often a Transform field given
-          // an object (the record then holds the object's transform, which the document has no entry for).
-          Fail(where + ": script " + script +
-               ": a field refers to an object outside the document (engine id " + id_text +
-               "); its authored references: " + (references.empty() ? "none" : references) +
-               "; a Transform field cannot be authored with {\"$ref\": id}, give the field a GameObject");
-        }
-      }
+    if (records.empty() || records[0]["data"] != std::to_string(scalar_count))
+      Fail(where + ": the record writer did not write every authored field");
+    records[0]["data"] = std::to_string(scalar_count + refs.size());
+    for (json& r : refs) records.push_back(std::move(r));
     json& fields = (*p.component)["fields"];
     fields["IL_ARGS"] = std::move(records);
-    fields["IL_OBJS"] = std::move(objs);
+    fields["IL_OBJS"] = objs_;
   }
 
  public:
-  void SetRoot(json& objects) { root_objects_ = &objects; }
+  struct AssetRef {
+    std::string at;    // the script, field and value, for a message
+    std::string path;  // the asset's path in the town's bundles
+    std::string type;  // the engine's asset kind ("Sprite", "Prefab", ...)
+  };
+  // The asset references the document's fields were given, for the caller to check against the bundles.
+  const std::vector<AssetRef>& asset_refs() const { return asset_refs_; }
 
  private:
   NV::Plugin::IL::ScriptDomain& domain_;
   MonoClass* author_;
-  json* root_objects_ = nullptr;
+  json& root_objects_;
   std::vector<Pending> pending_;
-  std::map<const json*, engine::GameObject*> live_of_;
-  std::map<int, json*> doc_of_;
-  std::map<int, std::pair<json*, json*>> component_of_;
+  json objs_ = json::array();
+  std::vector<AssetRef> asset_refs_;
   int made_ids_ = 0;
 };
 
@@ -561,7 +661,7 @@ class TownBuilder {
       if (!engine::IsSafeRelativePath(name))
         Fail(bundle_dir.string() + ": bundle \"name\" is not a safe path");
       const fs::path staged = work_ / label / "stage" / bundle_dir.filename();
-      Stage(bundle_dir, staged, v.files);
+      const auto asset_refs = Stage(bundle_dir, staged, v.files);
       const fs::path out = work_ / label / "built" / name;
       engine::PackOptions pack{.source = staged, .output = out};
       engine::PackReport report;
@@ -569,6 +669,7 @@ class TownBuilder {
       if (!engine::PackFolder(pack, &report, &error)) Fail(error);
       for (const auto& d : report.dependencies)
         if (!v.files.count(d)) Fail(bundle_dir.string() + ": depends on " + d + ", which the package lacks");
+      CheckAssets(asset_refs, out, report.dependencies, v.files);
       v.files[name] = PackageFile{
           .file = out, .dependencies = report.dependencies, .assets = report.assets, .scenes = report.scenes};
     }
@@ -580,7 +681,10 @@ class TownBuilder {
 
   // Copies a bundle folder and authors the script fields of its documents, with the bundles they refer
   // to loaded so that their asset references resolve as they will in the town.
-  void Stage(const fs::path& from, const fs::path& to, const std::map<std::string, PackageFile>& files) {
+  // Answers the asset references the documents' fields were given.
+  std::vector<DocumentAuthor::AssetRef> Stage(const fs::path& from, const fs::path& to,
+                                              const std::map<std::string, PackageFile>& files) {
+    std::vector<DocumentAuthor::AssetRef> asset_refs;
     StageRendered(from, to);
     const json config = ReadJson(from / "bundle.json");
     std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
@@ -594,12 +698,44 @@ class TownBuilder {
       if (!entry.is_regular_file()) continue;
       if (!file.ends_with(".scene.json") && !file.ends_with(".prefab.json")) continue;
       json doc = ReadJson(entry.path());
-      DocumentAuthor author(*domain_, author_);
-      author.SetRoot(doc["objects"]);
-      if (author.Author(doc, (from / entry.path().lexically_relative(to)).string()))
+      if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        Fail((from / entry.path().lexically_relative(to)).string() +
+             ": not a document (no \"objects\" list)");
+      DocumentAuthor author(*domain_, author_, doc["objects"]);
+      if (author.Author((from / entry.path().lexically_relative(to)).string()))
         WriteFile(entry.path(), doc.dump(1));
+      asset_refs.insert(asset_refs.end(), author.asset_refs().begin(), author.asset_refs().end());
     }
     for (auto& b : loaded) b->Unload(true);
+    return asset_refs;
+  }
+
+  // Every asset a field names loads from the bundle just packed or one it depends on, as the town will
+  // load it: a path the bundles lack, or hold as another kind, fails the build naming the field.
+  void CheckAssets(const std::vector<DocumentAuthor::AssetRef>& refs, const fs::path& packed,
+                   const std::vector<std::string>& dependencies,
+                   const std::map<std::string, PackageFile>& files) {
+    if (refs.empty()) return;
+    std::vector<std::shared_ptr<engine::AssetBundle>> loaded;
+    for (const std::string& d : dependencies)
+      if (auto f = files.find(d); f != files.end())
+        if (auto b = engine::AssetBundle::LoadFromFile(f->second.file.string())) loaded.push_back(b);
+    auto own = engine::AssetBundle::LoadFromFile(packed.string());
+    if (!own) Fail(packed.string() + ": the bundle just packed does not load");
+    loaded.insert(loaded.begin(), own);
+    std::string missing;
+    for (const auto& r : refs) {
+      bool found = false;
+      for (auto& b : loaded)
+        found = found || (b->Contains(r.path) && b->LoadAsset(r.path, r.type) != nullptr);
+      if (!found) {
+        missing = r.at + "no bundle of the town holds " + r.path + " as a " + r.type +
+                  " (the scene's bundle or one it depends on)";
+        break;
+      }
+    }
+    for (auto& b : loaded) b->Unload(true);
+    if (!missing.empty()) Fail(missing);
   }
 
   // The files version i changed or added, zipped as one patch.
@@ -887,9 +1023,8 @@ int Check(const std::vector<std::string>& files) {
   return refused ? 1 : 0;
 }
 
-int Run(const std::vector<std::string>& args) {
-  if (!args.empty() && args.front() == "check") return Check({args.begin() + 1, args.end()});
-  const Options options = ParseArgs(args);
+// Builds the content of `options`' towns into its output folders.
+int BuildContent(const Options& options) {
   engine::Debug::SetConsoleEcho(false);
   // Any error the engine or the script runtime logs while the content is made fails the build.
   std::vector<std::string> errors;
@@ -925,6 +1060,78 @@ int Run(const std::vector<std::string>& args) {
   std::cout << "lobby-content: " << towns.size() << " towns into " << options.content.string() << " and "
             << options.package.string() << "\n";
   return 0;
+}
+
+// Compiles the C# files under `scripts` into `dll` against the engine facade, as the sample towns are
+// compiled, but with the author's warnings left as warnings. The compiler is started directly with its
+// arguments (no shell), so no file name of the town is ever read as a command.
+void CompileTown(const fs::path& scripts, const fs::path& api, const fs::path& dll) {
+  std::vector<std::string> sources;
+  for (const auto& entry : fs::recursive_directory_iterator(scripts))
+    if (entry.is_regular_file() && entry.path().extension() == ".cs")
+      sources.push_back(entry.path().string());
+  std::sort(sources.begin(), sources.end());
+  if (sources.empty()) Fail(scripts.string() + ": no .cs files");
+  fs::create_directories(dll.parent_path());
+  fs::remove(dll);
+  std::vector<std::string> argv = {LOBBY_CONTENT_MCS,
+                                   "-noconfig",
+                                   "-nologo",
+                                   "-target:library",
+                                   "-debug",
+                                   "-r:System.dll",
+                                   "-r:System.Core.dll",
+                                   "-r:" + api.string(),
+                                   "-out:" + dll.string()};
+  for (std::string& s : sources) {
+    // A file name that starts like an option would be read as one.
+    if (s.starts_with("-")) s = "./" + s;
+    argv.push_back(std::move(s));
+  }
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  std::cout.flush();
+  pid_t pid = 0;
+  if (const int e = posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ); e != 0)
+    Fail(std::string("can't start the C# compiler ") + raw[0] + ": " + std::strerror(e));
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) Fail(std::string("lost the C# compiler: ") + std::strerror(errno));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::is_regular_file(dll))
+    Fail(scripts.string() + ": the town's scripts do not compile (see the compiler's lines above)");
+}
+
+// lobby-content build TOWN_DIR OUT_DIR: one town folder, its scripts compiled here, built with this
+// build tree's facade, authoring helper, settings and shared art.
+int BuildOne(const std::vector<std::string>& args) {
+  if (args.size() != 2) Fail("usage: lobby-content build TOWN_DIR OUT_DIR");
+  const fs::path dir = args[0], out = args[1];
+  if (!fs::is_regular_file(dir / "town.json") || !fs::is_directory(dir / "scripts"))
+    Fail(dir.string() + ": not a town folder (it needs town.json and scripts/)");
+  const std::string code = ReadJson(dir / "town.json").value("code", "");
+  if (!engine::IsSafeName(code)) Fail((dir / "town.json").string() + ": \"code\" is not a safe name");
+  Options o;
+  o.api = LOBBY_CONTENT_API;
+  o.author = LOBBY_CONTENT_AUTHOR;
+  o.settings = LOBBY_CONTENT_SETTINGS;
+  o.shared_art = LOBBY_CONTENT_SHARED_ART;
+  o.resources = LOBBY_CONTENT_RESOURCES;
+  o.base_url = LOBBY_CONTENT_DEFAULT_BASE_URL;
+  o.content = out / "content";
+  o.package = out / "package";
+  o.history = out / "history";
+  o.work = out / "work";
+  const fs::path dll = out / "scripts" / (code + ".dll");
+  CompileTown(dir / "scripts", o.api, dll);
+  o.towns.emplace_back(dir, dll);
+  return BuildContent(o);
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (!args.empty() && args.front() == "check") return Check({args.begin() + 1, args.end()});
+  if (!args.empty() && args.front() == "build") return BuildOne({args.begin() + 1, args.end()});
+  return BuildContent(ParseArgs(args));
 }
 
 }  // namespace

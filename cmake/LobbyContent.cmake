@@ -73,6 +73,18 @@ file(GLOB_RECURSE _family_apps CONFIGURE_DEPENDS ${_samples}/family_apps/*)
 list(APPEND _content_deps ${_family_apps})
 get_property(_scriptapi GLOBAL PROPERTY LOBBY_SCRIPTAPI_DLL)
 
+# `lobby-content build TOWN_DIR OUT_DIR` builds one town folder with this tree's facade, authoring helper,
+# settings, rendered resources and shared art, and compiles its scripts itself.
+find_program(LOBBY_MCS mcs REQUIRED)
+target_compile_definitions(
+  lobby_content PRIVATE LOBBY_CONTENT_MCS="${LOBBY_MCS}" LOBBY_CONTENT_API="${_scriptapi}"
+                        LOBBY_CONTENT_AUTHOR="${_town_dlls}/sample_field_author.dll"
+                        LOBBY_CONTENT_SETTINGS="${PROJECT_SOURCE_DIR}/resources/settings.json"
+                        LOBBY_CONTENT_SHARED_ART="${_samples}/towns/shared_art"
+                        LOBBY_CONTENT_RESOURCES="${LOBBY_BUILT_RESOURCES}"
+                        LOBBY_CONTENT_DEFAULT_BASE_URL="${LOBBY_CONTENT_BASE_URL}")
+add_dependencies(lobby_content scriptapi script_town_sample_field_author)
+
 set(_stamp ${CMAKE_BINARY_DIR}/content_work/content.stamp)
 add_custom_command(
   OUTPUT ${_stamp}
@@ -104,7 +116,9 @@ endfunction()
 set(_content_definitions
     "LOBBY_CONTENT_DIR=\"${LOBBY_CONTENT_DIR}\"" "LOBBY_APP_PACKAGE_DIR=\"${LOBBY_APP_PACKAGE_DIR}\""
     "LOBBY_CONTENT_HISTORY_DIR=\"${LOBBY_CONTENT_HISTORY_DIR}\""
-    "LOBBY_SAMPLE_TOWN_DLLS=\"${_town_dlls}\"" "LOBBY_CONTENT_SCRIPTAPI_DLL=\"${_scriptapi}\"")
+    "LOBBY_SAMPLE_TOWN_DLLS=\"${_town_dlls}\"" "LOBBY_CONTENT_SCRIPTAPI_DLL=\"${_scriptapi}\""
+    "LOBBY_CONTENT_TOOL=\"$<TARGET_FILE:lobby_content>\""
+    "LOBBY_GUIDE_TOWN_DIR=\"${PROJECT_SOURCE_DIR}/docs/town-authoring/town_kite\"")
 set(_deferred "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _lobby_attach_content towns_tests")
 foreach(d IN LISTS _content_definitions)
   string(REPLACE "\"" "\\\"" d "${d}")

@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/interp/text.h"
 #include "script/ILGlobal.h"
+#include "script/ScriptAssets.h"
 #include "script/ScriptDomain.h"
 #include "script/detail/name_table.h"
 #include "script/detail/optional_text.h"
@@ -127,7 +128,10 @@ bool ILBehaviour::RestoreFields(ScriptDomain& d, MonoObject* instance) {
     interp::Invoke(add_record, records, arg);
   }
   for (const auto& ref : IL_OBJS) {
-    const std::array<interp::Arg, 1> arg{interp::Arg::Object(d.objects().ToManaged(ref.get()))};
+    // An asset is held by the domain's asset table while the script can reach it.
+    MonoObject* managed =
+        ref.asset ? ScriptAssets::ToManaged(d, ref.asset) : d.objects().ToManaged(ref.get());
+    const std::array<interp::Arg, 1> arg{interp::Arg::Object(managed)};
     interp::Invoke(add_object, objects, arg);
   }
   // The records are consumed: a copy of this component made later carries none.

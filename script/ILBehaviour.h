@@ -6,7 +6,8 @@
 //
 // Scene documents write it as {"type": "ILBehaviour", "fields": {"IL_TYPE": "Game.Town.Hero",
 // "IL_GUID": "", "IL_ARGS": [{"type": ..., "name": ..., "data": ...}, ...], "IL_OBJS": [{"$ref": "id"},
-// ...]}}. An absent IL_TYPE or IL_GUID (null) is not the same as an empty one.
+// {"$asset": "path", "type": "Sprite"}, ...]}} (see ILObjectRef.h). An absent IL_TYPE or IL_GUID (null) is
+// not the same as an empty one.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/engine/serialization.h"
 #include "script/ILBehaviourAdapter.h"
 #include "script/ILData.h"
+#include "script/ILObjectRef.h"
 
 namespace NV::Plugin::IL {
 
@@ -43,8 +45,8 @@ class ILBehaviour : public ILBehaviourAdapter {
   std::optional<std::string> IL_GUID;
   // The saved field records, consumed when the script object is created.
   std::vector<ILData> IL_ARGS;
-  // The engine objects the records refer to by index.
-  std::vector<engine::Ref<engine::Object>> IL_OBJS;
+  // The engine objects the records refer to by index: scene objects, components and assets.
+  std::vector<ILObjectRef> IL_OBJS;
 
   static void Fields(engine::FieldList<ILBehaviour>& f);
 

@@ -364,9 +364,22 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
     NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
     co_return;
   }
-  if (!isPatch && !isZip) {
-    if (std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(name))
-      CommitLooseInstall(*item);
+  std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(name);
+  if (!isPatch && !isZip && item) CommitLooseInstall(*item);
+  // A head that names a file its delivery did not bring would be installed as a town that cannot start;
+  // the author is told which file it is.
+  const std::shared_ptr<const GameManifest> head = item ? item->Manifest() : nullptr;
+  if (const std::optional<std::string> missing = head ? head->MissingFile() : std::nullopt) {
+    const std::string why = "the town is not complete after its delivery: " + *missing + " is missing";
+    NVLog::Error("DownloadManager: " + name + ": " + why);
+    m_postprocessingTaskCache.erase(name);
+    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
+    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
+                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, why}),
+                          std::string(detail::kUnpackFailedPlace));
+    ForgetHeadOfFailedPackage(*task);
+    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+    co_return;
   }
   if (std::shared_ptr<GameCache> cache = _gameCache.lock()) {
     GameInstaller::SaveLocalThirdGameConfig(*cache, name, task->UserInfo.value_or(""));

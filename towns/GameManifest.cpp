@@ -142,6 +142,20 @@ bool GameManifest::CheckIntegrity() const {
   return true;
 }
 
+std::optional<std::string> GameManifest::MissingFile() const {
+  if (!manifest.reslist) return std::nullopt;
+  const std::string code = manifest.name.value_or("");
+  for (const NV::Game::Core::AssetsBundleInfo& entry : *manifest.reslist) {
+    const std::optional<std::string> cached =
+        AppRunningEnvironment::GetThirdGameResCachePath(code, entry.name);
+    if (cached && FileManager::FileExists(*cached)) continue;
+    const std::optional<std::string> packaged =
+        AppRunningEnvironment::GetThirdGameResBundlePath(code, entry.name);
+    if (!packaged || !FileManager::FileExists(*packaged)) return entry.name;
+  }
+  return std::nullopt;
+}
+
 bool GameManifest::IsForTown(std::string_view code) const {
   return !code.empty() && manifest.name && *manifest.name == code;
 }

@@ -52,6 +52,10 @@ class GameManifest {
   // an install from before records its installed head file, names another digest): the same file names
   // serve every version, so presence alone would take old files for new ones.
   bool CheckIntegrity() const;
+  // The first file of the resource list that is present in neither folder `CheckIntegrity` reads (its
+  // name as the head gives it), or nullopt when every one is there. The install record is not consulted:
+  // this names what a delivery left out. A head without a resource list names nothing.
+  std::optional<std::string> MissingFile() const;
 
   // The head names `code` as its town ("name" present and equal): the folder that `CheckIntegrity` reads
   // and the one the downloads fill are then the same. False for an empty code.

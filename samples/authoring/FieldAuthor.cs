@@ -8,16 +8,16 @@ using Engine;
 using NV.Plugin.IL;
 
 namespace Samples.Authoring {
-  // The authoring half of the content build (lobby-content): it gives a scene-placed script component the
-  // field values its town's author chose, then writes them with the script runtime's own record writer,
-  // ILData.Save, so a scene stores exactly what the runtime reads back. It runs at build time beside the
-  // town's assembly and is never part of a town package.
+  // The authoring half of the content build (lobby-content): it gives a bare instance of a scene-placed
+  // script class the plain field values its town's author chose, then writes them with the script
+  // runtime's own record writer, so a scene stores exactly what the runtime reads back. It runs at build
+  // time beside the town's assembly and is never part of a town package.
   //
   // Every entry answers a text: "" when it did what was asked, else the reason it could not.
   public static class FieldAuthor {
     const BindingFlags kFields = BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic |
                                  BindingFlags.DeclaredOnly;
-    // Separators of Save's answer: records, the members of one record, and the object list after them.
+    // Separators of SaveFields' answer: records, the members of one record, and the object list after them.
     const char kRecord = '\u001e';
     const char kUnit = '\u001f';
     const char kGroup = '\u001d';
@@ -76,32 +76,38 @@ namespace Samples.Authoring {
       }
     }
 
-    // A reference to the scene object, or, for a field of a component type, to that object's component of
-    // the field's type (a script class included). A null object clears the field.
-    public static string SetRef(object target, string field, GameObject go) {
+    // What an authored {"$ref": id} or {"$asset": path} may give the field: "<kind>" U+001F "<type's full
+    // name>" U+001F "<type's name>", the kind one of "script" (a script component class), "object" (a
+    // GameObject, or a base class of it), "component" (an engine component), "asset" (any other engine
+    // object) or "value" (none of these); or "!" and the reason when the field can't be authored at all.
+    public static string FieldKind(object target, string field) {
       FieldInfo f = target == null ? null : Find(target, field);
-      if (f == null) return "no field " + field;
-      object value = go;
-      if (go != null && !f.FieldType.IsAssignableFrom(typeof(GameObject))) {
-        Component component = go.GetComponent(f.FieldType);
-        if (component == null) return field + ": " + go.name + " has no " + f.FieldType.FullName;
-        value = component;
-      }
-      try {
-        f.SetValue(target, value);
-        return "";
-      } catch (Exception e) {
-        return field + ": " + e.Message;
-      }
+      if (f == null) return "!no field " + field;
+      if (!ILUtil.IsFieldTypeSerializable(f.DeclaringType, f))
+        return "!" + field + " is not saved (neither public nor marked [SerializeField], or of a type that is not)";
+      Type t = f.FieldType;
+      string kind;
+      if (typeof(Component).IsAssignableFrom(t) && ILUtil.IsScriptType(t)) kind = "script";
+      else if (t.IsAssignableFrom(typeof(GameObject))) kind = "object";
+      else if (typeof(Component).IsAssignableFrom(t)) kind = "component";
+      else if (typeof(Engine.Object).IsAssignableFrom(t)) kind = "asset";
+      else kind = "value";
+      return kind + kUnit + t.FullName + kUnit + t.Name;
     }
 
-    // The component's records as ILData.Save writes them: "type" U+001F "name" U+001F "data" per record,
-    // records joined by U+001E; then U+001D and the instance ids of the object list, joined by U+001F
-    // (0 for an empty entry).
-    public static string Save(object component) {
+    // The records of the named fields only (joined by U+001F), written by ILData.SaveFields. The target
+    // may be a bare instance whose constructor never ran: nothing of the town's code runs here.
+    public static string SaveFields(object component, string joinedFields) {
       List<ILData> records = new List<ILData>();
       List<Engine.Object> objs = new List<Engine.Object>();
-      ILData.Save(records, objs, component);
+      HashSet<string> fields = new HashSet<string>(joinedFields.Length == 0 ? new string[0] : joinedFields.Split(kUnit));
+      ILData.SaveFields(records, objs, component, fields);
+      return Answer(records, objs);
+    }
+
+    // SaveFields' answer: "type" U+001F "name" U+001F "data" per record, records joined by U+001E; then U+001D
+    // and the instance ids of the object list, joined by U+001F (0 for an empty entry).
+    static string Answer(List<ILData> records, List<Engine.Object> objs) {
       StringBuilder text = new StringBuilder();
       for (int i = 0; i < records.Count; ++i) {
         if (i > 0) text.Append(kRecord);

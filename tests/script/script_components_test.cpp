@@ -9,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
+#include "platform/engine/prefab.h"
 #include "platform/engine/scene_document.h"
 #include "platform/engine/transform.h"
 #include "script/ILBehaviour.h"
@@ -285,6 +286,78 @@ TEST_F(ScriptComponentTest, AFailedRestoreKeepsTheObjectButMissesItsAwake) {
   EXPECT_TRUE(placed->ILInstance());
   EXPECT_EQ(TakeLog(), "");
   EXPECT_TRUE(log.Contains("Awake of [IL][Runtime]Game.Basic.Placed"));
+}
+
+TEST_F(ScriptComponentTest, AnAssetInTheObjectListIsLoadedWithTheSceneAndAMissingOneIsNamed) {
+  if (!Domain().api().il_data) GTEST_SKIP() << "the script API has no field-record reader";
+  // The town's bundles, as an asset source holding one prefab.
+  const std::shared_ptr<engine::Prefab> lamp =
+      engine::Prefab::FromText(R"({"objects": [{"name": "Lamp"}]})", "Lamp");
+  ASSERT_TRUE(lamp);
+  const int source = engine::SceneDocument::AddAssetSource(
+      [&](const std::string& path, std::type_index type, std::shared_ptr<engine::Object>& out, std::string&) {
+        if (path != "Assets/Town/Props/Lamp.prefab" || type != typeid(engine::Prefab)) return false;
+        out = lamp;
+        return true;
+      });
+  struct Case {
+    const char* path;
+    const char* logged;
+    const char* error;  // empty: none
+  } cases[] = {
+      {"Assets/Town/Props/Lamp.prefab", "PlacedAsset Lamp Lamp(Clone)", ""},
+      {"Assets/Town/Props/Gone.prefab", "PlacedAsset none no copy",
+       "asset 'Assets/Town/Props/Gone.prefab' (Prefab)"},
+  };
+  auto all = [](const LogCapture& log) {
+    std::string text;
+    for (const auto& line : log.lines()) text += line.text + "\n";
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    nlohmann::json fields = {{"IL_TYPE", "Game.Basic.PlacedAsset"},
+                             {"IL_GUID", ""},
+                             {"IL_ARGS",
+                              {{{"type", "Game.Basic.PlacedAsset"}, {"name", "target"}, {"data", "1"}},
+                               {{"type", "@Engine.Object"}, {"name", "prop"}, {"data", "0"}}}},
+                             {"IL_OBJS", {{{"$asset", c.path}, {"type", "Prefab"}}}}};
+    auto roots = BuildPlaced(fields);
+    ASSERT_TRUE(roots);
+    EXPECT_EQ(TakeLog(), c.logged) << all(log);
+    if (*c.error) {
+      EXPECT_TRUE(log.Contains(c.error)) << all(log);
+      EXPECT_TRUE(log.Contains("IL_OBJS[0]")) << all(log);
+    } else {
+      EXPECT_EQ(log.Count(engine::LogType::Error), 0) << all(log);
+    }
+    for (auto* r : *roots) engine::Object::DestroyImmediate(r);
+  }
+  // A copy made before the script object exists carries the records and the asset with them.
+  nlohmann::json doc = {
+      {"objects",
+       {{{"name", "placed"},
+         {"active", false},
+         {"components",
+          {{{"type", "ILBehaviour"},
+            {"fields",
+             {{"IL_TYPE", "Game.Basic.PlacedAsset"},
+              {"IL_GUID", ""},
+              {"IL_ARGS",
+               {{{"type", "Game.Basic.PlacedAsset"}, {"name", "target"}, {"data", "1"}},
+                {{"type", "@Engine.Object"}, {"name", "prop"}, {"data", "0"}}}},
+              {"IL_OBJS", {{{"$asset", "Assets/Town/Props/Lamp.prefab"}, {"type", "Prefab"}}}}}}}}}}}}};
+  auto roots = engine::SceneDocument::Build(doc, "test scene");
+  ASSERT_TRUE(roots);
+  engine::GameObject* copy = engine::Instantiate((*roots)[0]);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(TakeLog(), "");
+  copy->SetActive(true);
+  EXPECT_EQ(TakeLog(), "PlacedAsset Lamp Lamp(Clone)");
+  engine::Object::DestroyImmediate(copy);
+  for (auto* r : *roots) engine::Object::DestroyImmediate(r);
+  engine::SceneDocument::RemoveAssetSource(source);
 }
 
 }  // namespace

@@ -474,6 +474,30 @@ TEST_F(DownloadManagerTest, APackageThatDoesNotUnpackInstallsNoHead) {
   EXPECT_TRUE(log.Contains("DownloadManager: town_a could not be installed"));
 }
 
+TEST_F(DownloadManagerTest, APackageMissingAFileItsHeadNamesFailsNamingTheFile) {
+  testing_support::LogCapture log;
+  // The archive holds the bundle but not the assembly the head lists.
+  const fs::path staging = tempDir() / "staging_partial";
+  Write(staging / "bundles" / "main.bundle", "main");
+  const fs::path zip = tempDir() / "partial.zip";
+  ASSERT_TRUE(NV::Game::Core::ZipHelper::Zip({(staging / "bundles").string()}, zip.string()));
+  const std::string archive = Read(zip);
+  auto item = Town(HeadJson("town_a", R"(,"zip":["resfile.zip",)" + std::to_string(archive.size()) + "]"));
+  manager->DownloadGameV3(*item);
+  Step();
+  Finish(std::string(kBase) + "/zip/resfile.zip", HostFile("p"), archive);
+  EXPECT_TRUE(StepUntil([&] { return observer.events.size() >= 2; }));
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"success:town_a", "failed:town_a"}));
+  ASSERT_EQ(observer.failures.size(), 1u);
+  EXPECT_NE(observer.failures[0].find("the town is not complete after its delivery: code/a.dll is missing"),
+            std::string::npos)
+      << observer.failures[0];
+  EXPECT_TRUE(log.Contains("town_a: the town is not complete after its delivery: code/a.dll is missing"));
+  EXPECT_FALSE(manager->IsGamePostProcessing("town_a"));
+  EXPECT_FALSE(fs::exists(TownFolder("town_a") / "sublist" / "town_a.json"));
+  EXPECT_FALSE(cache->IsDownloadedFromCache(*item));
+}
+
 TEST_F(DownloadManagerTest, AFailedPackageIsReportedWithItsTextAndInstallsNothing) {
   struct Row {
     const char* what;
