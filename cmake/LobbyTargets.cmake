@@ -40,7 +40,7 @@ function(lobby_test name folder)
     add_dependencies(${name} lobby_resources)
   endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "LOBBY_RESOURCES=${resources};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "LOBBY_RESOURCES=${resources};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # One benchmark program per file under bench/, skipped until the file exists.
