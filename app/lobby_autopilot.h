@@ -154,7 +154,7 @@ class LobbyAutopilot final : public engine::MonoBehaviour, public NV::GameLobby:
   // Game time at which the cell first showed the download; negative before.
   double downloadingSince_ = -1;
   int seekDrags_ = 0;
-  // The companion stage's pictures taken so far, and whether the companion was seen flying.
+  // Which of the companion stage's pictures are taken, and whether the companion was seen flying.
   bool companionGreetShot_ = false;
   bool companionBubbleShot_ = false;
   bool companionFlew_ = false;

@@ -105,7 +105,7 @@ const std::string* RowName(const Json& reslist, std::int64_t index) {
   return row[0].get_ptr<const std::string*>();
 }
 
-// Fills `m` member by member; false at the first fault, leaving what was read so far. `reshashOrder` is
+// Fills `m` member by member; false at the first fault, leaving the members read before it. `reshashOrder` is
 // the order of the "reshash" members in the text.
 bool ReadManifest(const Json& root, const std::vector<std::string>& reshashOrder, Manifest& m) {
   if (!root.is_object()) return false;

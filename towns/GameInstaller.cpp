@@ -1,14 +1,11 @@
 #include "towns/GameInstaller.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "towns/TownItem.h"
 #include "towns/TownListDataSource.h"
 #include "towns/detail/town_unpack.h"
+#include "towns/detail/worker_threads.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -40,80 +38,6 @@ bool ResolvesBelow(const fs::path& path, const fs::path& root) {
   if (ec) return false;
   auto [rootEnd, realIt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
   return rootEnd == realRoot.end() && realIt != real.end();
-}
-
-// Outcomes of unpack workers, waiting for the main thread. Workers push; the drain hook takes.
-class OutcomeQueue {
- public:
-  void Push(std::function<void()> publish) {
-    std::lock_guard lock(mutex_);
-    waiting_.push_back(std::move(publish));
-  }
-  std::vector<std::function<void()>> Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(waiting_, {});
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::function<void()>> waiting_;
-};
-
-// One engine run's outcome queue, owned by the hook that drains it. Engine::Reset drops the hook and with
-// it this owner, so a worker that ends after a reset hands its outcome to a queue nobody reads: it never
-// reaches the engine that replaced the one it started in. Main thread.
-struct QueueOwner {
-  std::shared_ptr<OutcomeQueue> queue = std::make_shared<OutcomeQueue>();
-};
-
-std::shared_ptr<OutcomeQueue> CurrentOutcomeQueue() {
-  static std::weak_ptr<QueueOwner> current;
-  if (std::shared_ptr<QueueOwner> owner = current.lock()) return owner->queue;
-  auto owner = std::make_shared<QueueOwner>();
-  current = owner;
-  engine::Engine::Get().AddHook(engine::FramePhase::AsyncWork, [owner] {
-    for (std::function<void()>& publish : owner->queue->Take()) publish();
-  });
-  return owner->queue;
-}
-
-// The unpack workers of the process. Ended workers are joined when the next one starts; the rest are
-// joined when the process ends, so no worker is still writing a town's folders, or reaching for the
-// log, while the process's statics go.
-class Workers {
- public:
-  ~Workers() {
-    std::lock_guard lock(mutex_);
-    for (Worker& w : running_) w.thread.join();
-  }
-  // Runs `work` on a new thread. Throws std::system_error when no thread can be made.
-  void Start(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(running_, [](Worker& w) {
-      if (!w.ended->load(std::memory_order_acquire)) return false;
-      w.thread.join();
-      return true;
-    });
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([work = std::move(work), ended] {
-      work();
-      ended->store(true, std::memory_order_release);
-    });
-    running_.push_back({std::move(thread), std::move(ended)});
-  }
-
- private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> ended;
-  };
-  std::mutex mutex_;
-  std::vector<Worker> running_;
-};
-
-Workers& UnpackWorkers() {
-  static Workers workers;
-  return workers;
 }
 
 }  // namespace
@@ -162,7 +86,7 @@ std::shared_ptr<GameInstaller::UnpackOperation> GameInstaller::StartUnpack(const
                                 .declaredBytes = declared};
   // The worker touches only the town's folders; the outcome is logged and published on the main thread,
   // so whoever awaits the operation sees it complete with its result already in place.
-  std::shared_ptr<OutcomeQueue> outcomes = CurrentOutcomeQueue();
+  std::shared_ptr<detail::OutcomeQueue> outcomes = detail::CurrentOutcomeQueue();
   auto publish = [operation, what, gameCode](const detail::UnpackOutcome& outcome) {
     operation->ok_ = outcome.ok;
     operation->installed_ = outcome.installed;
@@ -172,7 +96,7 @@ std::shared_ptr<GameInstaller::UnpackOperation> GameInstaller::StartUnpack(const
     operation->Complete();
   };
   try {
-    UnpackWorkers().Start([outcomes, publish, request = std::move(request)] {
+    detail::StartWorker([outcomes, publish, request = std::move(request)] {
       detail::UnpackOutcome outcome = detail::RunUnpack(request);
       outcomes->Push([publish, outcome = std::move(outcome)] { publish(outcome); });
     });

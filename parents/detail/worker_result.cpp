@@ -1,94 +1,15 @@
 #include "parents/detail/worker_result.h"
 
-#include <atomic>
 #include <exception>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "core/NVLog.h"
-#include "platform/engine/engine.h"
+#include "towns/detail/worker_threads.h"
 
 namespace NV::GameLobby::detail {
 
-namespace {
-
 using NV::Game::Core::NVLog;
-
-// The process's workers; ended ones are joined when the next one starts, the rest when the process ends,
-// so none outlives the statics it reaches.
-class Workers {
- public:
-  ~Workers() {
-    std::lock_guard lock(mutex_);
-    for (Worker& w : running_) w.thread.join();
-  }
-  void Start(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(running_, [](Worker& w) {
-      if (!w.ended->load(std::memory_order_acquire)) return false;
-      w.thread.join();
-      return true;
-    });
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([work = std::move(work), ended] {
-      work();
-      ended->store(true, std::memory_order_release);
-    });
-    running_.push_back({std::move(thread), std::move(ended)});
-  }
-
- private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> ended;
-  };
-  std::mutex mutex_;
-  std::vector<Worker> running_;
-};
-
-Workers& TheWorkers() {
-  static Workers workers;
-  return workers;
-}
-
-// Results waiting for the main thread: workers push, a frame hook of the current engine run takes. The
-// hook owns the queue, so a result that arrives after the engine was reset is never read by the engine
-// that replaced it (and the worker never reaches for the engine at all).
-class OutcomeQueue {
- public:
-  void Push(std::function<void()> publish) {
-    std::lock_guard lock(mutex_);
-    waiting_.push_back(std::move(publish));
-  }
-  std::vector<std::function<void()>> Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(waiting_, {});
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::function<void()>> waiting_;
-};
-
-struct QueueOwner {
-  std::shared_ptr<OutcomeQueue> queue = std::make_shared<OutcomeQueue>();
-};
-
-std::shared_ptr<OutcomeQueue> CurrentOutcomeQueue() {
-  static std::weak_ptr<QueueOwner> current;
-  if (std::shared_ptr<QueueOwner> owner = current.lock()) return owner->queue;
-  auto owner = std::make_shared<QueueOwner>();
-  current = owner;
-  engine::Engine::Get().AddHook(engine::FramePhase::AsyncWork, [owner] {
-    for (std::function<void()>& publish : owner->queue->Take()) publish();
-  });
-  return owner->queue;
-}
-
-}  // namespace
 
 void RunOnWorker(std::function<std::string()> work, std::weak_ptr<void> owner,
                  std::function<void(std::optional<std::string>)> deliver, std::string tag) {
@@ -116,7 +37,7 @@ void RunOnWorker(std::function<std::string()> work, std::weak_ptr<void> owner,
     outcomes->Push([handBack, outcome = std::move(outcome)] { handBack(outcome); });
   };
   try {
-    TheWorkers().Start(job);
+    StartWorker(job);
   } catch (const std::system_error& e) {
     outcomes->Push([handBack, why = std::string(e.what())] {
       handBack(Outcome{.ok = false, .value = {}, .failure = "no worker thread: " + why});

@@ -32,7 +32,7 @@ class Md5Stream {
   Md5Stream& operator=(const Md5Stream&) = delete;
 
   void Update(std::string_view bytes);
-  // The digest of everything fed so far as 32 lower-case hexadecimal digits; empty when OpenSSL failed.
+  // The digest of every byte fed to `Update`, as 32 lower-case hexadecimal digits; empty when OpenSSL failed.
   // The stream is spent afterwards.
   std::string Finish();
 

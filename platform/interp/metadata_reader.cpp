@@ -377,7 +377,7 @@ std::optional<std::string> Reader::BaseMember(std::uint32_t coded, const std::st
   std::uint64_t pos = 2;
   auto kind = blob->Read(0, 1);
   auto inner = blob->Read(1, 1);
-  if (!kind || *kind != 0x15 || !inner) return "<type specification>::" + member;
+  if (!kind || *kind != 0x15 || !inner) return "<TypeSpec>::" + member;
   auto token = detail::ReadCompressed(*blob, pos);
   if (!token) return std::nullopt;
   // Compressed TypeDefOrRef tokens carry the same two-bit tag as the coded index.
@@ -413,7 +413,7 @@ std::optional<std::string> Reader::MemberOwner(std::uint32_t parent, const std::
       return std::string();
     case kModuleRef:
       return "<module>::" + member;
-    default: {  // a type specification
+    default: {  // a TypeSpec
       auto spec = tables_.Get(kTypeSpec, p->row, 0);
       auto blob = spec ? Blob(*spec) : std::nullopt;
       if (!blob) return std::nullopt;
@@ -421,7 +421,7 @@ std::optional<std::string> Reader::MemberOwner(std::uint32_t parent, const std::
       if (!kind) return std::nullopt;
       // The runtime's own methods of array types (Get, Set, Address, constructors of ranked arrays).
       if (*kind == 0x14 || *kind == 0x1D) return "System.Array::" + member;
-      if (*kind != 0x15) return "<type specification>::" + member;
+      if (*kind != 0x15) return "<TypeSpec>::" + member;
       std::uint64_t pos = 2;
       auto token = detail::ReadCompressed(*blob, pos);
       if (!token) return std::nullopt;
@@ -544,7 +544,7 @@ bool Reader::ReadCode(AssemblyImports& out, std::string& error) {
     if (!name || !scan(tables_.Get(kProperty, r, 2), false, "the property " + *name)) return false;
   }
   for (std::uint32_t r = 1; r <= tables_.rows(kTypeSpec); ++r)
-    if (!scan(tables_.Get(kTypeSpec, r, 0), true, "a type specification")) return false;
+    if (!scan(tables_.Get(kTypeSpec, r, 0), true, "a TypeSpec")) return false;
   for (std::uint32_t r = 1; r <= tables_.rows(kMethodSpec); ++r)
     if (!scan(tables_.Get(kMethodSpec, r, 1), false, "a method instantiation")) return false;
   return true;

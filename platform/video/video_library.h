@@ -76,9 +76,9 @@ void* FindEntryPoint(std::string_view name);
 // always on. Read by players prepared afterwards.
 void SetCaFile(std::string path);
 
-// Blocks (never longer than `timeout_ms`) until every player's decoder (engine components' too) has nothing
-// left to do for now: its queue is full, it reached the end or an error, or it waits for a command. Lets
-// tests on the manual clock see the decoder's work deterministically; the app never needs it.
+// Blocks (never longer than `timeout_ms`) until every player's decoder (engine components' too) is idle: its
+// queue is full, it reached the end or an error, or it waits for a command. Lets tests on the manual clock
+// see the decoder's work deterministically; the app never needs it.
 bool WaitForDecoders(int timeout_ms = 5000);
 
 // How many players exist; tests check that none leaks.

@@ -56,7 +56,7 @@ class DesktopWindow {
   bool Present(const engine::Texture2D& frame, std::string& error);
   // The next Present sends its frame even when it shows nothing new.
   void Invalidate() { must_present_ = true; }
-  // Frames actually sent to the window so far.
+  // How many frames `Present` has sent to the window.
   int presentedFrames() const { return presented_; }
 
   float scale() const { return scale_; }

@@ -47,6 +47,14 @@ class PopupScreensTest : public testing_support::EngineTest {
   void Configure(engine::EngineSettings& s) override {
     s.screen_width = 2494;
     s.screen_height = 1536;
+    // A scratch copy of the app's resources: the cases add a sample promotion's templates, and suites run
+    // side by side over the shared build folder.
+    const fs::path package = tempDir() / "package";
+    const fs::path from =
+        !s.packaged_path.empty() ? fs::path(s.packaged_path) : fs::current_path() / "resources";
+    ASSERT_TRUE(fs::is_directory(from)) << "no app resources at " << from;
+    fs::copy(from, package, fs::copy_options::recursive);
+    s.packaged_path = package.string();
   }
   void SetUp() override {
     EngineTest::SetUp();
@@ -95,8 +103,8 @@ class PopupScreensTest : public testing_support::EngineTest {
     }
     return out;
   }
-  // A sample promotion item's pop-up, put among the packaged templates for this test, as the app
-  // package holds it.
+  // A sample promotion item's pop-up, put among this case's packaged templates, as the app package holds
+  // it.
   void PackSamplePromotion(const std::string& code) {
     const fs::path from = kSamples / "towns" / code / "alert";
     const fs::path to = fs::path(engine::Application::streamingAssetsPath()) / "UI/DivertAlertUI";

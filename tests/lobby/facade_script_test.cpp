@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,6 +27,7 @@
 #include "script/ScriptDomain.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/lobby/script_town_fixture.h"
 
 namespace {
 
@@ -37,36 +36,20 @@ using engine::Vector3;
 
 constexpr const char* kProbe = "Game.Facade.Probe";
 
-class FacadeScriptTest : public testing_support::EngineTest {
+class FacadeScriptTest : public lobby_testing::ScriptTownTest<testing_support::EngineTest> {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ScriptTownTest::SetUp();
     NV::GameLobby::OfferAnimationScriptCalls();
+    // The facade town loads as a real town does: without the suites' harness lines.
     NV::Plugin::IL::ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
     Load();
     Step();  // the first frame has no length
   }
-  void TearDown() override {
-    NV::Plugin::IL::ILGlobal::Clear();
-    EngineTest::TearDown();
-  }
-  static std::vector<std::uint8_t> Read(const std::string& file) {
-    std::ifstream in(std::string(LOBBY_SCRIPT_TOWNS_DIR) + "/" + file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void Load() {
-    ASSERT_TRUE(NV::Plugin::IL::ILGlobal::Load(Read("town_facade.dll"), Read("town_facade.dll.mdb")));
-  }
-  NV::Plugin::IL::ScriptDomain& Domain() { return *NV::Plugin::IL::ILGlobal::AppDomain(); }
+  void Load() { LoadTown("facade"); }
 
   std::string Call(const std::string& method, std::vector<interp::Arg> args = {}) {
-    MonoClass* k = Domain().FindScriptClass(kProbe);
-    if (!k) return "no town";
-    MonoMethod* m = Domain().interp().FindMethod(k, method, static_cast<int>(args.size()));
-    if (!m) return "no method " + method;
-    interp::InvokeResult r = interp::Invoke(m, nullptr, args);
-    if (!r.ok()) return "error: " + r.error;
-    return r.value ? interp::ToText(r.value) : "(null)";
+    return ScriptTownTest::Call(kProbe, method, std::move(args));
   }
   interp::Arg Obj(engine::Object* o) { return interp::Arg::Object(Domain().objects().ToManaged(o)); }
   static interp::Arg Int(int v) { return interp::Arg::Int32(v); }

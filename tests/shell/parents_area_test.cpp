@@ -32,7 +32,7 @@
 #include "platform/host/content_server.h"
 #include "shell/detail/parents_partners.h"
 #include "tests/shell/bound_field.h"
-#include "tests/shell/lobby_fixture.h"
+#include "tests/shell/served_lobby_fixture.h"
 #include "towns/DownloadManager.h"
 
 namespace {
@@ -48,7 +48,6 @@ using NV::GameLobby::SharedParentsVerifyUI;
 using NV::GameLobby::TownListDataSource;
 using shell_testing::LobbyUI;
 
-const fs::path kContent = LOBBY_CONTENT_DIR;
 const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
 // A town delivered from the server, one shipped in the app package, and the promotion item.
 constexpr const char* kTown = "town_barn";
@@ -73,17 +72,17 @@ struct Listener final : NV::GameLobby::DownloadManager::Observer {
   }
 };
 
-class ParentsAreaTest : public shell_testing::LobbyScreenTest {
+class ParentsAreaTest : public shell_testing::ServedLobbyTest {
  protected:
   void Configure(engine::EngineSettings& settings) override {
-    LobbyScreenTest::Configure(settings);
+    ServedLobbyTest::Configure(settings);
     settings.packaged_path = kPackage.string();
     settings.screen_width = 2494;
     settings.screen_height = 1536;
   }
 
   void SetUp() override {
-    LobbyScreenTest::SetUp();
+    ServedLobbyTest::SetUp();
     engine::Engine::Get().AddHook(engine::FramePhase::Update, [] {
       NV::Third::Extension::AppTimerManager::shared_instance().normalUpdate();
     });
@@ -100,44 +99,7 @@ class ParentsAreaTest : public shell_testing::LobbyScreenTest {
     Settle([] { return false; }, 0.3);
     ParentCenterUI::openLobbyUI = nullptr;
     NV::Third::Extension::AppTimerManager::shared_instance().clean();
-    LobbyScreenTest::TearDown();
-    server_.reset();
-  }
-
-  void Serve(std::int64_t bytesPerSecond = 0) {
-    server_.reset();
-    server_ = std::make_unique<host::ContentServer>(
-        host::ContentServerOptions{.folder = kContent,
-                                   .content_base_url = LOBBY_CONTENT_BASE_URL,
-                                   .max_bytes_per_second = bytesPerSecond});
-    ASSERT_TRUE(server_->Start());
-    host().SetServerBaseUrl(server_->baseUrl());
-  }
-
-  bool LoadCatalogue() {
-    ClientAssetsManager& catalogue = ClientAssetsManager::Instance();
-    catalogue.LoadTownItemList();
-    bool refreshed = false;
-    catalogue.SetShouldUpdateDataSource(true);
-    catalogue.OnGameListUpdate = [&refreshed] { refreshed = true; };
-    catalogue.DownloadGameLobbyResIfNeeded();
-    const bool ok = Settle([&] { return refreshed; });
-    catalogue.OnGameListUpdate = nullptr;
-    return ok;
-  }
-
-  // Frames of a quarter second of real time (the download manager's tick), each after the host's transfers
-  // have settled, until `done` holds, letting the unpack worker run; false when it does not within
-  // `wall_seconds` of the machine's time.
-  bool Settle(const std::function<bool()>& done, double wall_seconds = 30.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      host().WaitForDownloads(10.0);
-      Step(0.25);
-      std::this_thread::yield();
-    }
-    return true;
+    ServedLobbyTest::TearDown();
   }
 
   void TapObject(engine::GameObject* target) {
@@ -191,7 +153,6 @@ class ParentsAreaTest : public shell_testing::LobbyScreenTest {
   }
 
   Listener listener;
-  std::unique_ptr<host::ContentServer> server_;
 };
 
 TEST_F(ParentsAreaTest, FromTheParentsButtonThroughTheGateToATownDeletedAndDeliveredAgain) {

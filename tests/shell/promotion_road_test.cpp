@@ -31,7 +31,7 @@
 #include "platform/engine/ui/ui_driver.h"
 #include "platform/host/content_server.h"
 #include "shell/detail/popups_partners.h"
-#include "tests/shell/lobby_fixture.h"
+#include "tests/shell/served_lobby_fixture.h"
 #include "towns/TownListMono.h"
 
 namespace {
@@ -49,26 +49,23 @@ const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
 constexpr const char* kCard = "town_paintbox";
 constexpr const char* kStrips = "town_tolvik";
 
-class PromotionRoadTest : public shell_testing::LobbyScreenTest {
+class PromotionRoadTest : public shell_testing::ServedLobbyTest {
  protected:
   void Configure(engine::EngineSettings& settings) override {
-    LobbyScreenTest::Configure(settings);
+    ServedLobbyTest::Configure(settings);
     settings.packaged_path = kPackage.string();
     settings.screen_width = 2494;
     settings.screen_height = 1536;
   }
 
   void SetUp() override {
-    LobbyScreenTest::SetUp();
+    ServedLobbyTest::SetUp();
     // Start-up's own filling of the bridge's slots (host notifications reach the notification centre),
     // of the promotion rules and of the pop-ups' slots.
     NV::GameLobby::ConnectBridgeSlots();
     NV::GameLobby::InstallParents();
     NV::GameLobby::detail::InstallPopupsPartners();
-    server_ = std::make_unique<host::ContentServer>(
-        host::ContentServerOptions{.folder = kContent, .content_base_url = LOBBY_CONTENT_BASE_URL});
-    ASSERT_TRUE(server_->Start());
-    host().SetServerBaseUrl(server_->baseUrl());
+    Serve();
   }
 
   void TearDown() override {
@@ -76,8 +73,7 @@ class PromotionRoadTest : public shell_testing::LobbyScreenTest {
     NV::GameLobby::AdManager::Reset();
     NV::GameLobby::ABTestManager::Reset();
     NV::GameLobby::Config::Version::app_version = NV::GameLobby::Config::Version::kBuildVersion;
-    LobbyScreenTest::TearDown();
-    server_.reset();
+    ServedLobbyTest::TearDown();
   }
 
   // The rules' inputs under which a promotion shows at once: the host's A/B configuration turns the
@@ -98,31 +94,6 @@ class PromotionRoadTest : public shell_testing::LobbyScreenTest {
     ASSERT_TRUE(Settle([] { return NV::GameLobby::UserCenter::GetLatestAppVersion().has_value(); }));
     ASSERT_EQ(NV::GameLobby::ABTestManager::GetPolicy("nuko_to_otherapps_202406"), "1");
     ASSERT_FALSE(NV::GameLobby::UserCenter::IsLatestAppVersion(true));
-  }
-
-  bool LoadCatalogue() {
-    ClientAssetsManager& catalogue = ClientAssetsManager::Instance();
-    catalogue.LoadTownItemList();
-    bool refreshed = false;
-    catalogue.SetShouldUpdateDataSource(true);
-    catalogue.OnGameListUpdate = [&refreshed] { refreshed = true; };
-    catalogue.DownloadGameLobbyResIfNeeded();
-    const bool ok = Settle([&] { return refreshed; });
-    catalogue.OnGameListUpdate = nullptr;
-    return ok;
-  }
-
-  // Frames of a quarter second, each after the host's transfers have settled, until `done` holds; false
-  // when it does not within `wall_seconds` of the machine's time.
-  bool Settle(const std::function<bool()>& done, double wall_seconds = 30.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      host().WaitForDownloads(10.0);
-      Step(0.25);
-      std::this_thread::yield();
-    }
-    return true;
   }
 
   static std::vector<std::string> Road(TownListMono* list) {
@@ -173,7 +144,6 @@ class PromotionRoadTest : public shell_testing::LobbyScreenTest {
     std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
   }
 
-  std::unique_ptr<host::ContentServer> server_;
   engine::UiRenderer renderer_;
 };
 

@@ -62,7 +62,7 @@ class SigWalker {
     return Result();
   }
 
-  // A bare type, the form of a type specification.
+  // A bare type, the form of a TypeSpec blob.
   ScanResult RunType() {
     Type(0);
     return Result();
@@ -178,7 +178,7 @@ class SigWalker {
   void Token() {
     auto t = ReadCompressed(blob_, pos_);
     if (!t) Fail("a signature has a malformed type token");
-    // The low two bits name the table: type definition, type reference or type specification.
+    // The low two bits name the table: TypeDef, TypeRef or TypeSpec.
     else if ((*t & 0x03) == 0x03)
       Fail("a signature's type token names no type table");
   }

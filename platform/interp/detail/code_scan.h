@@ -20,7 +20,7 @@ struct ScanResult {
 
 // A signature blob (field, method, property, local variables or method instantiation).
 ScanResult ScanSignature(ByteView blob);
-// A type specification blob: one type.
+// A TypeSpec blob: one type.
 ScanResult ScanTypeSpec(ByteView blob);
 
 // The IL of one method body (its code bytes, without header or exception sections).
