@@ -30,6 +30,7 @@
 #include "platform/skeleton/skeleton_graphic.h"
 #include "platform/skeleton/skeleton_types.h"
 #include "shell/ShellTypes.h"
+#include "tests/art/art_screens.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/TownItem.h"
@@ -64,11 +65,7 @@ class CompanionScreensTest : public testing_support::EngineTest {
     EngineTest::TearDown();
   }
 
-  void Shoot(const std::string& name) {
-    const fs::path dir = LOBBY_ART_SCREENS;
-    ASSERT_TRUE(renderer_.SaveScreenshot((dir / (name + ".png")).string()));
-    std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
-  }
+  void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
   void Run(double seconds) { StepFrames(static_cast<int>(seconds * 60 + 0.5), 1.0 / 60); }
 
   // The bubble icon of a sample town, drawn from its art recipe.

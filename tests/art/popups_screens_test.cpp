@@ -33,6 +33,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/skeleton/skeleton_types.h"
 #include "shell/ShellTypes.h"
+#include "tests/art/art_screens.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
 
@@ -117,16 +118,8 @@ class PopupScreensTest : public testing_support::EngineTest {
                   fs::copy_options::overwrite_existing);
     written_.push_back(to / (code + "_alert.prefab.json"));
   }
-  void Shoot(const std::string& name) {
-    const fs::path dir = LOBBY_ART_SCREENS;
-    ASSERT_TRUE(renderer_.SaveScreenshot((dir / (name + ".png")).string()));
-    std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
-  }
-  void ExpectNoProblems() {
-    for (const auto& line : log_->lines())
-      if (line.type != engine::LogType::Log) ADD_FAILURE() << line.text;
-    log_->Clear();
-  }
+  void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
+  void ExpectNoProblems() { art_testing::ExpectNoProblems(*log_); }
 
   engine::GameObject* root_ = nullptr;
   engine::GameObject* lobby_ = nullptr;

@@ -36,6 +36,7 @@
 #include "shell/LoadingUI.h"
 #include "shell/LobbyUI.h"
 #include "shell/ShellTypes.h"
+#include "tests/art/art_screens.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/TownListMono.h"
@@ -95,17 +96,8 @@ class ScreensTest : public testing_support::EngineTest {
     for (const char* n : names)
       EXPECT_TRUE(fields.contains(n) && !fields[n].is_null()) << n << " is not bound";
   }
-  void Shoot(const std::string& name) {
-    const fs::path dir = LOBBY_ART_SCREENS;
-    ASSERT_TRUE(renderer_.SaveScreenshot((dir / (name + ".png")).string()));
-    std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
-  }
-  // Every line above a plain log line is a problem of the templates.
-  void ExpectNoProblems() {
-    for (const auto& line : log_->lines())
-      if (line.type != engine::LogType::Log) ADD_FAILURE() << line.text;
-    log_->Clear();
-  }
+  void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
+  void ExpectNoProblems() { art_testing::ExpectNoProblems(*log_); }
 
   engine::GameObject* root_ = nullptr;
   engine::UiRenderer renderer_;

@@ -12,6 +12,7 @@
 #include "platform/engine/ui/text.h"
 #include "platform/video/clip_writer.h"
 #include "platform/video/video_library.h"
+#include "tests/art/art_screens.h"
 #include "tests/common/log_capture.h"
 #include "tests/lobby/lobby_ui_fixture.h"
 
@@ -23,11 +24,8 @@ using NV::GameLobby::VideoAlertUI;
 class VideoScreensTest : public LobbyUITest {
  protected:
   void Shoot(const std::string& name) {
-    const std::filesystem::path dir = LOBBY_ART_SCREENS;
-    std::filesystem::create_directories(dir);
     engine::UiRenderer renderer;
-    ASSERT_TRUE(renderer.SaveScreenshot((dir / (name + ".png")).string()));
-    std::cout << "screenshot: " << (dir / (name + ".png")).string() << "\n";
+    art_testing::SaveScreen(renderer, name);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
