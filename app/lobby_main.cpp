@@ -52,6 +52,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/media/audio_output.h"
 #include "platform/engine/media/texture2d.h"
+#include "platform/engine/process_memory.h"
 #include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
@@ -693,6 +694,7 @@ int RunRoad(const ProgramOptions& options, RunRequest& request, Session& session
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::KeepLargeBlocksMapped();
   ProgramOptions options;
   std::string error;
   if (!options.Parse(argc, argv, error)) {

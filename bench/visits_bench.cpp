@@ -43,6 +43,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/process_memory.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/settings.h"
 #include "platform/host/content_server.h"
@@ -316,6 +317,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "visits: --kind takes installed or reinstall, not '%s'\n", only.c_str());
     return 2;
   }
+  // As the program does at its start.
+  engine::KeepLargeBlocksMapped();
   engine::Debug::SetConsoleEcho(false);
   const bench_support::ScratchFolder scratch("lobby-visits-bench");
   App app;
