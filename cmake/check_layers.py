@@ -10,8 +10,9 @@ Includes are written from the repository root ("core/zip_helper.h"); one that na
 repository outside the table (tests/, bench/, ...) is refused too.
 
 The table's last lines ("tests/folder = layer") hold each folder under tests/ to the layer it tests; a
-folder's subfolders go with it unless listed themselves. A test may include its layer, every folder below
-it, and the test folders of those layers. The suites and the test support libraries of
+folder's subfolders go with it unless listed themselves, and tests/common/<folder>/ of a production folder
+is held to that folder without a line. A test may include its layer, every folder below it, and the test
+folders of those layers. The suites and the test support libraries of
 tests/CMakeLists.txt (lobby_test and lobby_test_support calls) are held to the same layer:
   - a suite's SUPPORT and DEPS, and a support library's DEPS, are libraries of its layer or below it;
   - each DEPS library is needed by an include, and what the includes reach is linked: a folder's library
@@ -245,6 +246,10 @@ def check(root, table_path):
                 faults.append(f"{rel}:{number}: {name} includes {target} without linking "
                               f"{libraries[target][0]} ({cmake_rel}:{line})")
 
+    # The support of a production folder has its place under tests/common/ by the folder's name.
+    tests = dict(tests)
+    for folder in allowed:
+        tests.setdefault(f"tests/common/{folder}", folder)
     check_tests(tree, allowed, below, tests, table_rel, faults)
     return faults
 
@@ -378,7 +383,7 @@ def check_test_links(tree, allowed, below, tests, table_rel, faults):
         name, folder = words[0], "tests/" + words[1].rstrip("/")
         _, _, multi = call_arguments(words[2:], (), (), ("DEPS",))
         deps = [d for d in multi["DEPS"] if "::" not in d]
-        layer = tests.get(folder) if test_folder_of(tests, folder + "/x") == folder else None
+        layer = tests.get(folder) if test_folder_of(tests, folder + "/") == folder else None
         if layer is None:
             faults.append(f"{TEST_CMAKE}:{line}: {name} is the support of {folder}/, which is held to no layer "
                           f"({table_rel})")
@@ -443,7 +448,7 @@ def check_test_links(tree, allowed, below, tests, table_rel, faults):
             continue
         name, folder = words[0], "tests/" + words[1].rstrip("/")
         flags, single, multi = call_arguments(words[2:], ("TOP_ONLY",), ("SUPPORT",), ("DEPS",))
-        holder = test_folder_of(tests, folder + "/x")
+        holder = test_folder_of(tests, folder + "/")
         if holder is None:
             faults.append(f"{TEST_CMAKE}:{line}: {name} tests {folder}/, which is held to no layer ({table_rel})")
             continue

@@ -19,7 +19,6 @@ mid:  base
 top:  mid base
 app:  top mid
 tests/common =     base
-tests/common/mid = mid
 tests/base =       base
 tests/top =        top
 tests/app =        app
@@ -29,8 +28,9 @@ tests/app =        app
 END = len(TABLE.splitlines()) + 1
 
 # base <- mid <- top <- app; mid's public header includes base, so top needs base only through it. The
-# tests: common support on base, mid's support beside it, a suite of base and one of top that uses mid's
-# support and the base suite's fixture, and an app test that reaches base, which app's own line skips.
+# tests: common support on base, mid's support beside it (held to mid by its name), a suite of base and
+# one of top that uses mid's support and the base suite's fixture, and an app test that reaches base,
+# which app's own line skips.
 SUITES = """\
 lobby_test_support(test_support common DEPS base GTest::gtest)
 lobby_test_support(test_mid common/mid DEPS test_support mid)
@@ -178,7 +178,8 @@ class CheckLayers(unittest.TestCase):
              ["tests/CMakeLists.txt:4: top_tests takes SUPPORT test_mid, which no include of top_tests needs"]),
             ("a suite without its support", suites("base_tests base SUPPORT test_support", "base_tests base"),
              ["tests/CMakeLists.txt:3: base_tests names no SUPPORT library"]),
-            ("a suite with an unknown support", suites("SUPPORT test_support DEPS base", "SUPPORT test_suport DEPS base"),
+            ("a suite with an unknown support",
+             suites("SUPPORT test_support DEPS base", "SUPPORT test_suport DEPS base"),
              ["tests/CMakeLists.txt:3: base_tests takes SUPPORT test_suport, which is no test support library"]),
             ("a suite linking no library", suites("DEPS base)", "DEPS base basee)"),
              ["tests/CMakeLists.txt:3: base_tests links basee, which is no library of a production folder"]),
@@ -196,6 +197,19 @@ class CheckLayers(unittest.TestCase):
              suites("common/mid DEPS", "common/other DEPS"),
              ["tests/CMakeLists.txt:2: test_mid is the support of tests/common/other/, which is held to no layer"]),
         ])
+
+    def test_the_support_of_a_folder_is_held_to_it_by_its_name(self):
+        # Under tests/common/, a folder named as a production folder is held to it; any other name to nothing.
+        code, out, err = run(dict(CLEAN, **{"tests/common/top/screen.h": '#pragma once\n#include "top/top.h"\n'}))
+        self.assertEqual((code, out), (0, ""), err)
+        code, out, _ = run(dict(CLEAN, **{"tests/common/mid/screen.h": '#pragma once\n#include "top/top.h"\n',
+                                          "tests/common/toop/screen.h": '#pragma once\n#include "top/top.h"\n'}))
+        self.assertEqual(code, 1)
+        lines = out.splitlines()
+        self.assertIn('tests/common/mid/screen.h:2: includes "top/top.h": tests/common/mid (mid) may not include top '
+                      "(cmake/layers.txt)", lines)
+        self.assertIn('tests/common/toop/screen.h:2: includes "top/top.h": tests/common (base) may not include top '
+                      "(cmake/layers.txt)", lines)
 
     def test_the_suites_of_a_tree_without_test_lines_are_all_refused(self):
         production_only = "".join(l + "\n" for l in TABLE.splitlines() if "=" not in l)
@@ -240,7 +254,8 @@ class CheckLayers(unittest.TestCase):
             ("unknown folder", TABLE.replace("mid:  base", "mid:  bsae"), "mid may use bsae, which the table does not list"),
             ("itself", TABLE.replace("mid:  base", "mid:  mid base"), "mid lists itself"),
             ("missing table", None, "cannot read the layer table"),
-            ("test folder without a layer", TABLE + "tests/x =\n", f"cmake/layers.txt:{END}: expected 'tests/folder = "),
+            ("test folder without a layer", TABLE + "tests/x =\n",
+             f"cmake/layers.txt:{END}: expected 'tests/folder = "),
             ("layer outside tests/", TABLE + "base = base\n", f"cmake/layers.txt:{END}: expected 'tests/folder = "),
             ("two layers", TABLE + "tests/x = base mid\n", f"cmake/layers.txt:{END}: expected 'tests/folder = "),
             ("test folder twice", TABLE + "tests/base = base\n", f"cmake/layers.txt:{END}: tests/base is listed twice"),
