@@ -2,6 +2,7 @@
 BUILD     ?= build
 SAN_BUILD ?= build-sanitized
 TSAN_BUILD ?= build-tsan
+PLATFORM_BUILD ?= build-platform
 FUZZ_BUILD ?= build-fuzz
 RELEASE_BUILD ?= build-release
 # Seconds each fuzz target runs: briefly in `make test`, long in `make fuzz`.
@@ -11,7 +12,7 @@ FUZZERS := fuzz_json fuzz_bundle fuzz_scene_document fuzz_head fuzz_zip fuzz_sav
 JOBS      ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: deps configure build build-release run play gallery test test-plain test-sanitized test-tsan fuzz-build fuzz-smoke fuzz bench clean
+.PHONY: deps configure build build-release run play gallery test test-plain test-platform test-sanitized test-tsan fuzz-build fuzz-smoke fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -43,6 +44,13 @@ gallery: build
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# platform/ alone, in a tree where no folder above it is configured, so none can be built or linked by its
+# suites; the plain tree leaves the compiler cache warm, so this takes seconds.
+test-platform: deps
+	@cmake -S . -B $(PLATFORM_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOBBY_PLATFORM_ONLY=ON >/dev/null
+	@cmake --build $(PLATFORM_BUILD) -j $(JOBS)
+	ctest --test-dir $(PLATFORM_BUILD) --output-on-failure -j $(JOBS)
 
 # The Release type (-O3) in a tree of its own: the optimiser raises warnings of its own, so it is
 # compiled on every run; its suites and benchmarks are left out, the plain tree runs those.
@@ -89,10 +97,10 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	$(call run_fuzzers,$(FUZZ_SECONDS))
 
-test: test-plain build-release test-sanitized test-tsan fuzz-smoke
+test: test-plain test-platform build-release test-sanitized test-tsan fuzz-smoke
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(PLATFORM_BUILD) $(RELEASE_BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

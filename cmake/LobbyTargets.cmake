@@ -17,10 +17,26 @@ function(lobby_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One GoogleTest binary per tested folder, built from tests/<folder>/ plus the shared test doubles.
-# TOP_ONLY takes the folder's own files and not its subfolders (which then have binaries of their own).
+# The shared test support of one layer: every source of tests/<folder>/ itself (its subfolders hold the
+# support of higher layers and have libraries of their own). DEPS are linked publicly: a suite that takes
+# this support gets them too.
+function(lobby_test_support name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One GoogleTest binary per tested folder, built from tests/<folder>/. SUPPORT names the one test support
+# library the suite stands on (tests/CMakeLists.txt makes one per layer); it is always stated, never
+# guessed, so that a suite of platform/ never links the support of a higher layer by accident. TOP_ONLY takes the
+# folder's own files and not its subfolders (which then have binaries of their own).
 function(lobby_test name folder)
-  cmake_parse_arguments(ARG "TOP_ONLY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TOP_ONLY" "SUPPORT" "DEPS" ${ARGN})
+  if(NOT ARG_SUPPORT)
+    message(FATAL_ERROR "lobby_test(${name}): SUPPORT <test support library> is missing")
+  endif()
   if(ARG_TOP_ONLY)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   else()
@@ -30,7 +46,7 @@ function(lobby_test name folder)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE lobby_test_common ${ARG_DEPS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_SUPPORT} ${ARG_DEPS} GTest::gmock GTest::gtest)
   add_test(NAME ${name} COMMAND ${name})
   # The rendered resources (cmake/LobbyArt.cmake); the ThreadSanitizer tree has no art step and reads the
   # source folder.

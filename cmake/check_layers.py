@@ -9,6 +9,17 @@ The table (cmake/layers.txt) names each production folder and the folders it may
 Includes are written from the repository root ("core/zip_helper.h"); one that names a folder of the
 repository outside the table (tests/, bench/, ...) is refused too.
 
+The table's last lines ("tests/folder = layer") hold each folder under tests/ to the layer it tests; a
+folder's subfolders go with it unless listed themselves, and tests/common/<folder>/ of a production folder
+is held to that folder without a line. A test may include its layer, every folder below it, and the test
+folders of those layers. The suites and the test support libraries of
+tests/CMakeLists.txt (lobby_test and lobby_test_support calls) are held to the same layer:
+  - a suite's SUPPORT and DEPS, and a support library's DEPS, are libraries of its layer or below it;
+  - each DEPS library is needed by an include, and what the includes reach is linked: a folder's library
+    by the DEPS or the SUPPORT, the support of a tests/common/<folder>/ by the SUPPORT;
+  - a SUPPORT above the one the suite's includes need is refused (tests/common/'s own, which holds the
+    test main, is always needed).
+
 A library's declared links (the DEPS of its lobby_library call) must match its includes:
   - a folder its sources include directly must be declared, even when another declared library would
     bring it in: the link is then stated where the use is, and survives that library dropping it;
@@ -36,8 +47,9 @@ class TableError(Exception):
 
 
 def read_table(path):
-    """Returns ({folder: set(allowed folders)}, {folder: line}) in table order."""
-    allowed, lines = {}, {}
+    """Returns ({folder: set(allowed folders)}, {folder: line}, {test folder: layer}, {test folder: line}),
+    folders in table order."""
+    allowed, lines, tests, test_lines = {}, {}, {}, {}
     try:
         with open(path, encoding="utf-8") as f:
             text = f.read()
@@ -46,6 +58,16 @@ def read_table(path):
     for number, raw in enumerate(text.splitlines(), 1):
         line = raw.split("#", 1)[0].strip()
         if not line:
+            continue
+        if "=" in line:
+            folder, _, layer = line.partition("=")
+            folder, layer = folder.strip().rstrip("/"), layer.strip().rstrip("/")
+            if not folder.startswith("tests/") or " " in folder or not layer or " " in layer or ":" in line:
+                raise TableError(f"{path}:{number}: expected 'tests/folder = the layer it tests', got '{raw.strip()}'")
+            if folder in tests:
+                raise TableError(f"{path}:{number}: {folder} is listed twice")
+            tests[folder] = layer
+            test_lines[folder] = number
             continue
         folder, sep, rest = line.partition(":")
         folder = folder.strip().rstrip("/")
@@ -61,7 +83,10 @@ def read_table(path):
                 raise TableError(f"{path}:{lines[folder]}: {folder} may use {name}, which the table does not list")
             if name == folder:
                 raise TableError(f"{path}:{lines[folder]}: {folder} lists itself")
-    return allowed, lines
+    for folder, layer in tests.items():
+        if layer not in allowed:
+            raise TableError(f"{path}:{test_lines[folder]}: {folder} tests {layer}, which the table does not list")
+    return allowed, lines, tests, test_lines
 
 
 def find_cycle(graph):
@@ -105,9 +130,11 @@ class Tree:
                 return folder
         return None
 
-    def sources(self, folder):
+    def sources(self, folder, top_only=False):
         found = []
         for base, dirs, files in os.walk(os.path.join(self.root, folder)):
+            if top_only:
+                dirs[:] = []
             dirs.sort()
             for name in sorted(files):
                 if name.endswith(SOURCE_SUFFIXES):
@@ -160,7 +187,7 @@ def read_libraries(root, folders):
 
 def check(root, table_path):
     """Returns the list of faults, each 'path:line: message'."""
-    allowed, table_lines = read_table(table_path)
+    allowed, table_lines, tests, test_lines = read_table(table_path)
     table_rel = os.path.relpath(table_path, root).replace(os.sep, "/")
     faults = []
 
@@ -191,7 +218,6 @@ def check(root, table_path):
                 if target not in allowed[folder]:
                     faults.append(f"{rel}:{number}: includes \"{included}\": {folder} may not include {target} "
                                   f"({table_rel})")
-
     cycle = find_cycle(include_graph)
     if cycle:
         where = ", ".join("%s:%d" % direct[a][b] for a, b in zip(cycle, cycle[1:]))
@@ -219,7 +245,239 @@ def check(root, table_path):
             if target in libraries and target not in declared and target in allowed[folder]:
                 faults.append(f"{rel}:{number}: {name} includes {target} without linking "
                               f"{libraries[target][0]} ({cmake_rel}:{line})")
+
+    # The support of a production folder has its place under tests/common/ by the folder's name.
+    tests = dict(tests)
+    for folder in allowed:
+        tests.setdefault(f"tests/common/{folder}", folder)
+    check_tests(tree, allowed, below, tests, table_rel, faults)
     return faults
+
+
+TEST_CMAKE = "tests/CMakeLists.txt"
+SUITE_RE = re.compile(r"\blobby_test\s*\(([^)]*)\)", re.S)
+SUPPORT_RE = re.compile(r"\blobby_test_support\s*\(([^)]*)\)", re.S)
+ANY_LIBRARY_RE = re.compile(r"\b(?:lobby_library|add_library)\s*\(\s*([A-Za-z0-9_.+-]+)")
+
+
+def test_folder_of(tests, rel):
+    """The listed test folder that holds rel (the longest), None when none does."""
+    best = None
+    for folder in tests:
+        if rel.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def check_tests(tree, allowed, below, tests, table_rel, faults):
+    """The includes of every source under tests/, then the links of the suites and support libraries."""
+    if not os.path.isdir(os.path.join(tree.root, "tests")):
+        return
+    for rel in tree.sources("tests"):
+        holder = test_folder_of(tests, rel)
+        if holder is None:
+            faults.append(f"{rel}:1: {os.path.dirname(rel)}/ is held to no layer: list it in {table_rel}")
+            continue
+        layer = tests[holder]
+        # A suite drives everything its layer stands on (the simulated host under the bridge, say), so
+        # every folder below it counts, not only those the layer names.
+        uses = below[layer] | {layer}
+        for number, included in tree.read_includes(rel):
+            if not tree.is_project_path(included):
+                continue
+            where = f'{rel}:{number}: includes "{included}": {holder} ({layer})'
+            target = tree.folder_of(included)
+            if target is not None:
+                if target not in uses:
+                    faults.append(f"{where} may not include {target} ({table_rel})")
+                continue
+            if included.startswith("tests/"):
+                other = test_folder_of(tests, included)
+                if other is None:
+                    faults.append(f"{where} may not include {os.path.dirname(included)}/, which is held to no "
+                                  f"layer ({table_rel})")
+                elif tests[other] not in uses:
+                    faults.append(f"{where} may not include {other} ({tests[other]}) ({table_rel})")
+                continue
+            faults.append(f"{where} may not include {included.split('/', 1)[0]}/, which is no production folder")
+    check_test_links(tree, allowed, below, tests, table_rel, faults)
+
+
+def read_calls(root, rel, pattern):
+    """[(words, line)] of the calls of pattern in one build file; None when it does not exist."""
+    path = os.path.join(root, rel)
+    if not os.path.exists(path):
+        return None
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        raise TableError(f"{rel}: cannot read: {e.strerror}")
+    text = re.sub(r"#[^\n]*", "", text)
+    return [(m.group(1).split(), text.count("\n", 0, m.start()) + 1) for m in pattern.finditer(text)]
+
+
+def call_arguments(words, flags, single, multi):
+    """cmake_parse_arguments over the words after the positional ones: ({flag: bool}, {key: value or None},
+    {key: [values]})."""
+    got_flags = {f: False for f in flags}
+    got_single = {k: None for k in single}
+    got_multi = {k: [] for k in multi}
+    current = None
+    for word in words:
+        if word in flags:
+            got_flags[word], current = True, None
+        elif word in single or word in multi:
+            current = word
+        elif current in single:
+            got_single[current], current = word, None
+        elif current in multi:
+            got_multi[current].append(word)
+    return got_flags, got_single, got_multi
+
+
+def library_folders(tree, allowed):
+    """{library name: production folder} of every lobby_library and add_library under the table's folders."""
+    found = {}
+    for folder in allowed:
+        for base, dirs, files in os.walk(os.path.join(tree.root, folder)):
+            dirs.sort()
+            if "CMakeLists.txt" not in files:
+                continue
+            rel = os.path.relpath(os.path.join(base, "CMakeLists.txt"), tree.root).replace(os.sep, "/")
+            for words, _ in read_calls(tree.root, rel, ANY_LIBRARY_RE) or ():
+                found.setdefault(words[0], tree.folder_of(rel) or folder)
+    return found
+
+
+def reach(tree, files):
+    """{reached path: (file, line) of the first include on the way} over the includes of files, at any depth."""
+    reached, stack, seen = {}, [(rel, None) for rel in files], set()
+    while stack:
+        rel, via = stack.pop()
+        if rel in seen:
+            continue
+        seen.add(rel)
+        for number, included in tree.read_includes(rel):
+            if not tree.is_project_path(included):
+                continue
+            first = via or (rel, number)
+            reached.setdefault(included, first)
+            stack.append((included, first))
+    return reached
+
+
+def check_test_links(tree, allowed, below, tests, table_rel, faults):
+    """The lobby_test_support and lobby_test calls of tests/CMakeLists.txt against the layers they test."""
+    support_calls = read_calls(tree.root, TEST_CMAKE, SUPPORT_RE)
+    suite_calls = read_calls(tree.root, TEST_CMAKE, SUITE_RE)
+    if support_calls is None:
+        return
+    libraries = library_folders(tree, allowed)
+
+    # name -> (test folder, layer, [support DEPS], [production DEPS], line)
+    supports = {}
+    for words, line in support_calls:
+        if len(words) < 2:
+            continue
+        name, folder = words[0], "tests/" + words[1].rstrip("/")
+        _, _, multi = call_arguments(words[2:], (), (), ("DEPS",))
+        deps = [d for d in multi["DEPS"] if "::" not in d]
+        layer = tests.get(folder) if test_folder_of(tests, folder + "/") == folder else None
+        if layer is None:
+            faults.append(f"{TEST_CMAKE}:{line}: {name} is the support of {folder}/, which is held to no layer "
+                          f"({table_rel})")
+            continue
+        supports[name] = (folder, layer, [d for d in deps if d in supports], [d for d in deps if d not in supports],
+                          line)
+
+    def support_chain(name):
+        chain, stack = [], [name]
+        while stack:
+            current = stack.pop()
+            if current in supports and current not in chain:
+                chain.append(current)
+                stack.extend(supports[current][2])
+        return chain
+
+    def held(owner, layer, line, support_deps, deps, files, takes="links"):
+        """Faults of one library or suite of layer `layer` built from files; the reached paths."""
+        may_use = below[layer] | {layer}
+        reached = reach(tree, files)
+        needed = {}
+        for path, first in reached.items():
+            target = tree.folder_of(path)
+            if target is not None:
+                needed.setdefault(target, first)
+        available = set()
+        for dep in support_deps:
+            dep_layer = supports[dep][1]
+            if dep_layer not in may_use:
+                faults.append(f"{TEST_CMAKE}:{line}: {owner} {takes} {dep}: {layer} may not use {dep_layer} "
+                              f"({table_rel})")
+            for part in support_chain(dep):
+                available |= below[supports[part][1]] | {supports[part][1]}
+                for lib in supports[part][3]:
+                    if lib in libraries:
+                        available |= below[libraries[lib]] | {libraries[lib]}
+        for dep in deps:
+            target = libraries.get(dep)
+            if target is None:
+                faults.append(f"{TEST_CMAKE}:{line}: {owner} links {dep}, which is no library of a production folder")
+                continue
+            available |= below[target] | {target}
+            if target not in may_use:
+                faults.append(f"{TEST_CMAKE}:{line}: {owner} links {dep}: {layer} may not use {target} ({table_rel})")
+            elif target not in needed:
+                faults.append(f"{TEST_CMAKE}:{line}: {owner} links {dep}, which no include of {owner} needs")
+        folder_library = {}
+        for lib, folder in sorted(libraries.items()):
+            folder_library.setdefault(folder, lib)
+        for target, (rel, number) in sorted(needed.items()):
+            if target in folder_library and target not in available and target in may_use:
+                faults.append(f"{rel}:{number}: {owner} includes {target} without linking "
+                              f"{folder_library[target]} ({TEST_CMAKE}:{line})")
+        return reached
+
+    for name, (folder, layer, support_deps, deps, line) in supports.items():
+        held(name, layer, line, support_deps, deps, tree.sources(folder, top_only=True))
+
+    support_of = {folder: name for name, (folder, _, _, _, _) in supports.items()}
+    for words, line in suite_calls or ():
+        if len(words) < 2:
+            continue
+        name, folder = words[0], "tests/" + words[1].rstrip("/")
+        flags, single, multi = call_arguments(words[2:], ("TOP_ONLY",), ("SUPPORT",), ("DEPS",))
+        holder = test_folder_of(tests, folder + "/")
+        if holder is None:
+            faults.append(f"{TEST_CMAKE}:{line}: {name} tests {folder}/, which is held to no layer ({table_rel})")
+            continue
+        layer = tests[holder]
+        support = single["SUPPORT"]
+        if support is None:
+            faults.append(f"{TEST_CMAKE}:{line}: {name} names no SUPPORT library")
+            support_deps = []
+        elif support not in supports:
+            faults.append(f"{TEST_CMAKE}:{line}: {name} takes SUPPORT {support}, which is no test support library")
+            support_deps = []
+        else:
+            support_deps = [support]
+        files = [rel for rel in tree.sources(folder, top_only=flags["TOP_ONLY"]) if rel.endswith(".cpp")]
+        deps = [d for d in multi["DEPS"] if "::" not in d]
+        reached = held(name, layer, line, support_deps, deps, files, takes="takes SUPPORT")
+        # The support folders the includes reach, and the one the SUPPORT gives.
+        given = {supports[part][0] for part in support_chain(support)} if support in supports else set()
+        used = {}
+        for path, first in reached.items():
+            other = test_folder_of(tests, path)
+            if other in support_of:
+                used.setdefault(other, first)
+        for other, (rel, number) in sorted(used.items()):
+            if other not in given:
+                faults.append(f"{rel}:{number}: {name} includes {other}/ without taking SUPPORT {support_of[other]} "
+                              f"({TEST_CMAKE}:{line})")
+        if support in supports and supports[support][0] not in used and supports[support][2]:
+            faults.append(f"{TEST_CMAKE}:{line}: {name} takes SUPPORT {support}, which no include of {name} needs")
 
 
 def closure(graph, start):

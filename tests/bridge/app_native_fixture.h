@@ -12,7 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/settings.h"
 #include "platform/host/default_replies.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include "bridge/NativeComminicaterBlockWatcher.h"
 #include "bridge/NativeCommunicaterBlockManager.h"
 #include "platform/engine/game_object.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "bridge/NativeCommunicater.h"
 #include "bridge/NativeMessageDistributer.h"
 #include "bridge/detail/BridgeReset.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "bridge/NativeCommunicater.h"
 #include "bridge/NativeMessageDistributer.h"
 #include "platform/engine/game_object.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "bridge/GameObjectNativeExtension.h"
 #include "bridge/NativeCommunicater.h"
 #include "platform/engine/game_object.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace {
 

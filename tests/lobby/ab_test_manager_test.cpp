@@ -14,7 +14,7 @@
 #include "lobby/BridgeSlots.h"
 #include "lobby/NotificationCenter.h"
 #include "platform/engine/settings.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {

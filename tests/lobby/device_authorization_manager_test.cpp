@@ -15,7 +15,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/settings.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace {
 

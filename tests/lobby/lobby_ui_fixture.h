@@ -22,7 +22,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace lobby_ui_testing {
 

@@ -19,7 +19,7 @@
 #include "lobby/NotificationCenter.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace {
 

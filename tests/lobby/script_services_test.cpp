@@ -37,7 +37,7 @@
 #include "platform/engine/ui/raw_image.h"
 #include "platform/savestore/save_store.h"
 #include "script/ILGlobal.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 #include "tests/lobby/script_town_fixture.h"
 

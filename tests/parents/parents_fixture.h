@@ -18,7 +18,7 @@
 #include "parents/detail/UtcClock.h"
 #include "platform/engine/settings.h"
 #include "platform/host/responder.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace parents_test {
 

@@ -26,7 +26,7 @@
 #include "platform/engine/settings.h"
 #include "platform/host/default_replies.h"
 #include "platform/savestore/save_store.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/local_http_server.h"
 #include "tests/common/log_capture.h"
 

@@ -34,7 +34,7 @@
 #include "platform/host/responder.h"
 #include "platform/skeleton/skeleton_types.h"
 #include "shell/ShellTypes.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/shell/bound_field.h"
 #include "towns/ClientAssetsManager.h"
 

@@ -28,7 +28,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/settings.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/DownloadManager.h"
 #include "towns/TownListDataSource.h"

@@ -56,7 +56,7 @@
 #include "platform/host/content_server.h"
 #include "platform/savestore/save_store.h"
 #include "script/ILGlobal.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/DownloadManager.h"

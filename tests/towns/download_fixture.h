@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/host/simulated_host.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 namespace NV::GameLobby {
 class TownItem;

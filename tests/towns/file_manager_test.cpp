@@ -17,7 +17,7 @@
 #include "bridge/AppNativeSlots.h"
 #include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {

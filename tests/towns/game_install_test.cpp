@@ -26,7 +26,7 @@
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/FileManager.h"
 #include "towns/GameCache.h"

@@ -33,7 +33,7 @@
 #include "platform/engine/md5.h"
 #include "platform/engine/scene.h"
 #include "script/ILGlobal.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/GameCache.h"
 #include "towns/TownItem.h"

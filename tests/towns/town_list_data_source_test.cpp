@@ -23,7 +23,7 @@
 #include "platform/engine/bundle/asset_bundle.h"
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/text_asset.h"
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/TownItem.h"

@@ -1,41 +1,20 @@
 #pragma once
-// A player component on a fresh engine, clips written into the app's folder, and frame stepping that
-// lets the decoder threads settle between frames so that the manual clock sees their work in order.
+// A fresh engine, clips written into the app's folder, and frame stepping that lets the decoder threads
+// settle between frames so that the manual clock sees their work in order. The video library and the
+// engine only: the player component's suite builds on this one.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "bridge/NVVideoPlayer.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/media/texture2d.h"
-#include "platform/engine/ui/raw_image.h"
-#include "platform/engine/ui/rect_transform.h"
 #include "platform/video/clip_writer.h"
 #include "platform/video/video_library.h"
 #include "tests/common/engine_fixture.h"
 
 namespace video_tests {
 
-using namespace Novexa::Player;
-
-class VideoTest : public testing_support::EngineTest {
+class VideoClipTest : public testing_support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    auto* parent = engine::GameObject::Create("Screen", std::make_unique<engine::RectTransform>());
-    parent->GetComponent<engine::RectTransform>()->set_sizeDelta({1000, 1000});
-    go = engine::GameObject::Create("Video", std::make_unique<engine::RectTransform>());
-    go->transform()->SetParent(parent->transform(), false);
-    image = go->AddComponent<engine::RawImage>();
-    player = go->AddComponent<NVVideoPlayer>();
-    player->playbackStateChanged.Subscribe([this](VideoPlaybackState s) { states.push_back(s); });
-    player->playbackDidFinish.Subscribe([this](VideoPlaybackFinishReason r) { finishes.push_back(r); });
-    Step();
-  }
-
   // A clip under the persistent folder; fails the test when it cannot be written.
   std::string Clip(video::ClipOptions options, const std::string& name = "clip.mp4") {
     const std::string path = (tempDir() / "persistent" / name).string();
@@ -59,18 +38,6 @@ class VideoTest : public testing_support::EngineTest {
     for (int i = 0; i < limit && !done(); ++i) Frame(seconds);
     return done();
   }
-  // The frame index the raw image shows now, -1 when it shows nothing readable.
-  int ShownIndex() const {
-    const auto& tex = image->texture();
-    if (!tex) return -1;
-    return video::ReadClipFrameIndex(tex->GetRawTextureData().data(), tex->width(), tex->height());
-  }
-
-  engine::GameObject* go = nullptr;
-  engine::RawImage* image = nullptr;
-  NVVideoPlayer* player = nullptr;
-  std::vector<VideoPlaybackState> states;
-  std::vector<VideoPlaybackFinishReason> finishes;
 };
 
 }  // namespace video_tests

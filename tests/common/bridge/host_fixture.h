@@ -1,7 +1,7 @@
 #pragma once
 // A fresh engine with the simulated host installed and the bridge wired the way start-up wires it: the
 // pump on a persistent object, the distributer started, the listener registered. For every suite that
-// talks to the host; link it with `bridge` and `host`.
+// talks to the host through the bridge; its suites take the support library `lobby_test_bridge`.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The player's own rules, fed by callbacks the way the library delivers them.
 #include <vector>
 
-#include "tests/video/video_fixture.h"
+#include "tests/bridge/video/video_player_fixture.h"
 
 namespace video_tests {
 namespace {

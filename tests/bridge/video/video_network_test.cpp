@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/bridge/video/video_player_fixture.h"
 #include "tests/common/local_http_server.h"
 #include "tests/common/log_capture.h"
-#include "tests/video/video_fixture.h"
 
 namespace video_tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/common/host_fixture.h"
+#include "tests/common/bridge/host_fixture.h"
 
 #include "bridge/NativeCommunicater.h"
 #include "bridge/NativeMessageComponet.h"

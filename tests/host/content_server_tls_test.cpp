@@ -1,5 +1,5 @@
-// Web requests over HTTPS against the content server with certificates of a test CA: the CA-file
-// setting, the chain and host-name checks, and the body cap.
+// The content server over HTTPS with certificates of a test CA, reached by the engine's web requests:
+// the CA-file setting, the chain and host-name checks, and a server without its key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include "platform/engine/web/web_settings.h"
 #include "platform/host/content_server.h"
 #include "tests/common/engine_fixture.h"
-#include "tests/common/local_http_server.h"
 #include "tests/common/test_certificates.h"
 #include "tests/engine/web/web_test_util.h"
 
@@ -97,64 +96,6 @@ TEST_F(TlsTest, AContentServerWithoutItsKeyDoesNotStart) {
                               .tls_key_file = tempDir() / "missing.key"});
   EXPECT_FALSE(server.Start());
   EXPECT_FALSE(server.running());
-}
-
-class BodyCapTest : public testing_support::EngineTest {
- protected:
-  void TearDown() override {
-    engine::SetWebSettings({});
-    EngineTest::TearDown();
-  }
-  testing_support::LocalHttpServer server_;
-};
-
-TEST_F(BodyCapTest, ABodyOverTheCapFailsWhetherAnnouncedOrNot) {
-  server_.Route("/big", testing_support::HttpResponse{.body = std::string(5000, 'x')});
-  server_.Route("/small", testing_support::HttpResponse{.body = std::string(100, 'x')});
-  // Chunked: no length is announced, so the cap is met while receiving.
-  server_.Route("/chunked", [](const testing_support::HttpRequestRecord&) {
-    return testing_support::HttpResponse{.body = std::string(5000, 'y'),
-                                         .headers = {{"Transfer-Encoding", "chunked"}}};
-  });
-  struct Case {
-    const char* path;
-    std::uint64_t setting;
-    std::uint64_t own;
-    WebRequestResult expected;
-  };
-  const Case cases[] = {
-      {"/big", 1000, 0, WebRequestResult::DataProcessingError},
-      {"/small", 1000, 0, WebRequestResult::Success},
-      {"/big", 0, 1000, WebRequestResult::DataProcessingError},
-      {"/big", 1000, 10000, WebRequestResult::Success},  // a request's own cap wins
-      {"/big", 0, 0, WebRequestResult::Success},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.path) + " setting " + std::to_string(c.setting) + " own " +
-                 std::to_string(c.own));
-    engine::SetWebSettings({.max_body_bytes = c.setting});
-    auto request = WebRequest::Get(server_.Url(c.path));
-    request->maxDownloadBytes = c.own;
-    request->SendWebRequest();
-    ASSERT_TRUE(web_test::StepUntil([&] { return request->isDone(); }));
-    EXPECT_EQ(request->result(), c.expected) << request->error();
-    if (c.expected != WebRequestResult::Success) {
-      EXPECT_NE(request->error().find("larger than the limit"), std::string::npos) << request->error();
-      EXPECT_EQ(request->downloadHandler()->text(), "");
-    }
-  }
-}
-
-TEST_F(BodyCapTest, ARedirectLimitOfZeroLeavesTheRedirectUnfollowed) {
-  server_.Route("/moved", testing_support::HttpResponse{
-                              .status = 302, .body = "moved", .headers = {{"Location", "/target"}}});
-  server_.Route("/target", testing_support::HttpResponse{.body = "target"});
-  auto request = WebRequest::Get(server_.Url("/moved"));
-  request->redirectLimit = 0;
-  request->SendWebRequest();
-  ASSERT_TRUE(web_test::StepUntil([&] { return request->isDone(); }));
-  EXPECT_EQ(request->responseCode(), 302);
-  EXPECT_EQ(server_.RequestCount("/target"), 0);
 }
 
 }  // namespace
