@@ -1,10 +1,11 @@
 // The drain of the host message queue: 100 000 records delivered beforehand by 4 host threads through the
 // listener entries (untimed: producers and consumer timed together measured lock contention, which swung
 // from run to run), then handed out by one pump on the main thread. The baseline is the bare form of the
-// same drain: a locked vector swapped out and walked, doing the per-record work the queue must do — the
-// live-owner lookup of a block reply under its table's lock, the call of the receiver, and handing the
-// records back for reuse. Prints "ns/record <case>: ...", "spread <case>: ..." (slowest repetition over
-// the fastest, for both) and "ratio <case>: X.XX" (queue drain / baseline drain) for every case.
+// same drain: a locked vector of records by value, swapped out, walked and destroyed, doing the per-record
+// work the queue must do — the live-owner lookup of a block reply under its table's lock, the call of the
+// block or the receiver, and letting go of the record's reference to its block. Prints "ns/record <case>:
+// ...", "spread <case>: ..." (slowest repetition over the fastest, for both) and "ratio <case>: X.XX" (queue
+// drain / baseline drain) for every case.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -127,10 +128,17 @@ void HostQueueDrain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// The baseline's records and the owner table a block reply is checked against.
+// The baseline's block: its owner and its callback, kept alive by every record that carries it, as the
+// queue's records keep theirs (an owner may drop a kept block while a reply to it still waits).
+struct PlainBlock {
+  int owner = 0;
+  std::function<void(const std::string&)> callback;
+};
+
+// The baseline's records, by value in a locked vector: made by the producers, destroyed by the drain.
 struct PlainRecord {
   int kind = 0;
-  int owner = 0;
+  std::shared_ptr<PlainBlock> block{};
   std::string a{};
   std::string b{};
   std::int32_t status = 0;
@@ -146,9 +154,12 @@ void SwapDrain(benchmark::State& state) {
   std::unordered_map<int, int> owners{{1, 1}};
   std::vector<PlainRecord> waiting;
   std::vector<PlainRecord> batch;
-  std::vector<PlainRecord> pool;
   int handled = 0;
   std::function<void(const PlainRecord&)> receiver = [&handled](const PlainRecord&) { ++handled; };
+  std::vector<std::shared_ptr<PlainBlock>> blocks;
+  for (int t = 0; t < kThreads; ++t)
+    blocks.push_back(std::make_shared<PlainBlock>(
+        PlainBlock{.owner = 1, .callback = [&handled](const std::string&) { ++handled; }}));
   for (auto _ : state) {
     state.PauseTiming();
     handled = 0;
@@ -165,7 +176,7 @@ void SwapDrain(benchmark::State& state) {
               r = {.kind = 3, .a = kUrl, .b = "", .status = 3, .cbyte = i, .tbytes = kPerThread};
               break;
             default:
-              r = {.kind = 1, .owner = 1, .a = std::to_string(t), .b = kParams};
+              r = {.kind = 1, .block = blocks[t], .b = kParams};
               break;
           }
           std::lock_guard lock(mutex);
@@ -181,23 +192,18 @@ void SwapDrain(benchmark::State& state) {
     }
     for (const PlainRecord& r : batch) {
       if (r.kind == 1) {
-        std::lock_guard lock(owners_mutex);
-        if (!owners.contains(r.owner)) continue;
+        bool alive = false;
+        {
+          std::lock_guard lock(owners_mutex);
+          alive = owners.contains(r.block->owner);
+        }
+        if (alive) r.block->callback(r.b);
+      } else {
+        receiver(r);
       }
-      receiver(r);
     }
-    for (PlainRecord& r : batch) {
-      r.a.clear();
-      r.b.clear();
-    }
-    {
-      std::lock_guard lock(mutex);
-      for (PlainRecord& r : batch) pool.push_back(std::move(r));
-    }
+    // Destroying the batch lets go of the records' blocks and text, as the queue's recycling does.
     batch.clear();
-    state.PauseTiming();
-    pool.clear();
-    state.ResumeTiming();
   }
   if (handled != kRecords) state.SkipWithError("the baseline did not hand out every record");
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -209,13 +215,13 @@ void RegisterCases() {
   for (int kind = 0; kind < 4; ++kind) {
     benchmark::RegisterBenchmark("HostQueueDrain", HostQueueDrain)
         ->Arg(kind)
-        ->Iterations(10)
+        ->Iterations(20)
         ->Repetitions(kRepetitions)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SwapDrain", SwapDrain)
         ->Arg(kind)
-        ->Iterations(10)
+        ->Iterations(20)
         ->Repetitions(kRepetitions)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

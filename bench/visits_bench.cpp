@@ -11,10 +11,10 @@
 // Prints, for each kind, "rss <kind> <n>: X MB" after visits 1, 10 and 30 and "growth <kind> 10-30: X KB";
 // the target is a growth under 1 MB. Beside them, "heap <kind> <n>: X MB" and "heap growth <kind> 10-30:
 // X KB": what is allocated and not freed. Resident memory also counts what the C library keeps of freed
-// blocks, and that moves by tens of megabytes between runs: the lobby decodes large textures on every
-// return, and once the library has raised its threshold for mapping large blocks apart, their freed
-// space stays with the heap. `--kind installed|reinstall` runs one kind alone (for a heap
-// profiler); `--visits N` changes the count. The kinds run one after the other in this process, so the
+// blocks: the lobby decodes large textures on every return, and the program keeps such blocks in
+// mappings of their own (engine::KeepLargeBlocksMapped), as this program does; without that, resident
+// memory moved by tens of megabytes between runs. `--kind installed|reinstall` runs one kind alone (for a
+// heap profiler); `--visits N` changes the count. The kinds run one after the other in this process, so the
 // second starts where the first left off; each kind's growth is its own.
 #include <malloc.h>
 #include <unistd.h>
