@@ -2,20 +2,22 @@
 // The UI scene that pointer tests stand on, made of plain engine objects: a root canvas with a graphic
 // raycaster (overlay unless a camera draws it), the "EventSystem" object with its standalone input
 // module, and rectangles placed from their parent's lower-left corner. A fixture derives from UiScene to
-// call the builders by name; they keep no state. Main thread only; the objects belong to the active
-// scene and go with the engine at the end of the test.
+// call the builders by name; they keep no state. UiSceneTest puts the usual scene, an overlay canvas and
+// an event system on a screen of a fixed size, over any engine fixture. Main thread only; the objects
+// belong to the active scene and go with the engine at the end of the test.
 //
-//   class MyTest : public testing_support::EngineTest, protected testing_support::UiScene {
+//   class MyTest : public testing_support::UiSceneTest<testing_support::EngineTest> {
 //     void SetUp() override {
-//       EngineTest::SetUp();
-//       engine::GameObject* canvas = MakeCanvas();
-//       MakeEventSystem();
-//       MakeRect("target", canvas, {100, 100, 200, 100});
+//       UiSceneTest::SetUp();
+//       MakeRect("target", canvas(), {100, 100, 200, 100});
 //     }
 //   };
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/math/rect.h"
 #include "platform/engine/math/vector2.h"
@@ -70,6 +72,31 @@ class UiScene {
     if (graphic) go->AddComponent<engine::Image>();
     return go;
   }
+};
+
+// `Base` (EngineTest or a fixture over it) on a screen of `Width` x `Height` pixels, with an overlay
+// canvas "Canvas" (canvas()) and an event system made right after Base's set-up, so that injected input
+// reaches what a test puts on the canvas.
+template <typename Base, int Width = 1000, int Height = 500>
+class UiSceneTest : public Base, protected UiScene {
+ protected:
+  void Configure(engine::EngineSettings& settings) override {
+    Base::Configure(settings);
+    settings.screen_width = Width;
+    settings.screen_height = Height;
+  }
+  void SetUp() override {
+    Base::SetUp();
+    if (::testing::Test::HasFatalFailure()) return;
+    canvas_ = MakeCanvas();
+    MakeEventSystem();
+  }
+
+  // The overlay canvas; null before SetUp.
+  engine::GameObject* canvas() const { return canvas_; }
+
+ private:
+  engine::GameObject* canvas_ = nullptr;
 };
 
 }  // namespace testing_support

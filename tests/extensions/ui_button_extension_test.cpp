@@ -39,21 +39,13 @@ constexpr Vector2 kOffButton{50, 50};
 
 // An overlay canvas of 1000 x 500 with a 200 x 100 button in its middle, every event recorded. Frames
 // are half a second apart unless a test steps otherwise, so game times stay exact.
-class UIButtonExtensionTest : public testing_support::EngineTest, protected testing_support::UiScene {
+class UIButtonExtensionTest : public testing_support::UiSceneTest<testing_support::EngineTest> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 1000;
-    s.screen_height = 500;
-  }
-
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::GameObject* canvas = MakeCanvas();
-    MakeEventSystem();
-
+    UiSceneTest::SetUp();
     object_ = engine::GameObject::Create("Button", std::make_unique<engine::RectTransform>());
     auto* rect = static_cast<engine::RectTransform*>(object_->transform());
-    rect->SetParent(canvas->transform(), false);
+    rect->SetParent(canvas()->transform(), false);
     rect->set_sizeDelta({200, 100});
     image_ = object_->AddComponent<engine::Image>();
     button_ = object_->AddComponent<UIButtonExtension>();

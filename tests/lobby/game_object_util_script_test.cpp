@@ -30,20 +30,14 @@ class Behind : public engine::MonoBehaviour, public engine::IPointerClickHandler
   void OnPointerClick(engine::PointerEventData&) override { ++clicks; }
 };
 
-class GameObjectUtilScriptTest : public script_testing::ScriptTest, protected testing_support::UiScene {
+class GameObjectUtilScriptTest : public testing_support::UiSceneTest<script_testing::ScriptTest, 800, 600> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 800;
-    s.screen_height = 600;
-  }
   void SetUp() override {
     NV::GameLobby::OfferGameObjectUtilScriptCalls();
-    ScriptTest::SetUp();
+    UiSceneTest::SetUp();
     LoadTown("ui");
-    GameObject* canvas = MakeCanvas();
-    MakeEventSystem();
-    behind_ = Full("behind", canvas)->AddComponent<Behind>();
-    front_ = Full("front", canvas);
+    behind_ = Full("behind", canvas())->AddComponent<Behind>();
+    front_ = Full("front", canvas());
   }
   static GameObject* Full(const std::string& name, GameObject* parent) {
     GameObject* go = GameObject::Create(name, std::make_unique<RectTransform>());

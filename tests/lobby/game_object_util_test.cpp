@@ -22,18 +22,12 @@ namespace {
 
 using NV::GameLobby::GameObjectUtil;
 
-class GameObjectUtilTest : public testing_support::EngineTest, protected testing_support::UiScene {
+class GameObjectUtilTest : public testing_support::UiSceneTest<testing_support::EngineTest> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 1000;
-    s.screen_height = 500;
-  }
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::GameObject* canvas = MakeCanvas();
-    MakeEventSystem();
-    back_ = Square(canvas, "Back");
-    front_ = Square(canvas, "Front");
+    UiSceneTest::SetUp();
+    back_ = Square(canvas(), "Back");
+    front_ = Square(canvas(), "Front");
     GameObjectUtil::AddListener(
         back_, engine::EventTriggerType::PointerClick,
         [this](engine::BaseEventData&) { taps_.push_back("Back"); }, true);

@@ -27,23 +27,17 @@ using engine::RectTransform;
 using engine::Vector2;
 using testing_support::LogCapture;
 
-class UiEventsTest : public script_testing::ScriptTest, protected testing_support::UiScene {
+class UiEventsTest : public testing_support::UiSceneTest<script_testing::ScriptTest> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 1000;
-    s.screen_height = 500;
-  }
   void SetUp() override {
-    ScriptTest::SetUp();
+    UiSceneTest::SetUp();
     LoadTown("ui");
-    canvas_ = MakeCanvas();
-    MakeEventSystem();
   }
 
   // An image covering x, y, w, h of the screen (from the lower left), under `parent` or the canvas.
   GameObject* Panel(const std::string& name, float x, float y, float w, float h,
                     GameObject* parent = nullptr) {
-    return MakeRect(name, parent ? parent : canvas_, {x, y, w, h});
+    return MakeRect(name, parent ? parent : canvas(), {x, y, w, h});
   }
   void Tap(Vector2 at) {
     Input::BeginTouch(0, at);
@@ -55,8 +49,6 @@ class UiEventsTest : public script_testing::ScriptTest, protected testing_suppor
   std::string Elements(const std::string& method, std::vector<interp::Arg> args) {
     return CallStatic("Game.Ui.Elements", method, std::move(args));
   }
-
-  GameObject* canvas_ = nullptr;
 };
 
 TEST_F(UiEventsTest, ATapReachesTheScriptWithTheEnginesPointerData) {
