@@ -1,8 +1,8 @@
 #pragma once
 // The host's A/B test configuration for lobby tests: its entries, the text the host delivers them in,
 // the host answering the lobby's request with that delivery, and a policy placed as if it had been
-// delivered. Main thread only. Tests that touch the configuration call `ABTestManager::Reset()` in their
-// set-up and tear-down, since it is process state.
+// delivered. Main thread only. The configuration is process state: a suite that sets it resets
+// `ABTestManager` in its set-up and tear-down.
 #include <string>
 #include <utility>
 
@@ -27,7 +27,7 @@ inline std::string AbConfigText(const nlohmann::json& entries) {
   return nlohmann::json{{"ab_json_string", entries.dump()}}.dump();
 }
 
-// The host answers "get_ab_config_with_block" as it does on a device: no value, and `entries` posted as
+// The host answers "get_ab_config_with_block" with `entries`: no value, and the entries posted as
 // "noti_ab_config_did_change", which the pump delivers in the next frame.
 inline void AnswerAbConfig(host::SimulatedHost& host, nlohmann::json entries) {
   host.SetResponder("get_ab_config_with_block",
