@@ -17,17 +17,14 @@
 #include "platform/engine/instantiate.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/transform.h"
-#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_group.h"
-#include "platform/engine/ui/event_system.h"
-#include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/ui/standalone_input_module.h"
 #include "platform/engine/ui/text.h"
 #include "platform/tween/control.h"
 #include "tests/common/engine_fixture.h"
+#include "tests/common/ui_scene.h"
 
 namespace {
 
@@ -42,25 +39,13 @@ constexpr Vector2 kOffButton{50, 50};
 
 // An overlay canvas of 1000 x 500 with a 200 x 100 button in its middle, every event recorded. Frames
 // are half a second apart unless a test steps otherwise, so game times stay exact.
-class UIButtonExtensionTest : public testing_support::EngineTest {
+class UIButtonExtensionTest : public testing_support::UiSceneTest<testing_support::EngineTest> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 1000;
-    s.screen_height = 500;
-  }
-
   void SetUp() override {
-    EngineTest::SetUp();
-    auto* canvas = engine::GameObject::Create("Canvas", std::make_unique<engine::RectTransform>());
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::GraphicRaycaster>();
-    auto* events = engine::GameObject::Create("EventSystem");
-    events->AddComponent<engine::EventSystem>();
-    events->AddComponent<engine::StandaloneInputModule>();
-
+    UiSceneTest::SetUp();
     object_ = engine::GameObject::Create("Button", std::make_unique<engine::RectTransform>());
     auto* rect = static_cast<engine::RectTransform*>(object_->transform());
-    rect->SetParent(canvas->transform(), false);
+    rect->SetParent(canvas()->transform(), false);
     rect->set_sizeDelta({200, 100});
     image_ = object_->AddComponent<engine::Image>();
     button_ = object_->AddComponent<UIButtonExtension>();

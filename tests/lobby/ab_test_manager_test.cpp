@@ -15,6 +15,7 @@
 #include "lobby/NotificationCenter.h"
 #include "platform/engine/settings.h"
 #include "tests/common/bridge/host_fixture.h"
+#include "tests/common/lobby/ab_test_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 using nlohmann::json;
 using NV::GameLobby::ABTestManager;
 using NV::GameLobby::NotificationCenter;
+using testing_support::AbConfigText;
 
 constexpr const char* kChanged = "noti_ab_config_did_change";
 
@@ -49,18 +51,12 @@ class ABTestManagerTest : public testing_support::HostTest {
     host().SendHostMessage(kChanged, params);
     Step();
   }
-  static std::string Config(const json& entries) { return json{{"ab_json_string", entries.dump()}}.dump(); }
 };
 
 TEST_F(ABTestManagerTest, InitAsksOnceAndTheHostsDeliveryArrivesAsTheNotification) {
   const json entries =
       json::parse(R"([{"code":"nuko_to_vims_new_resource1","resource":"b","policy_id":"1"}])");
-  host().SetResponder("get_ab_config_with_block", [&](host::SimulatedHost&, const host::HostCall& call) {
-    EXPECT_EQ(call.paramStr, "[]");
-    host::Reply reply;
-    reply.hostMessages.emplace_back(kChanged, Config(entries));
-    return reply;
-  });
+  testing_support::AnswerAbConfig(host(), entries);
   EXPECT_EQ(ABTestManager::GetPolicy(ABTestManager::kTownPromotionArt), std::nullopt);
 
   ABTestManager::Init();
@@ -72,7 +68,9 @@ TEST_F(ABTestManagerTest, InitAsksOnceAndTheHostsDeliveryArrivesAsTheNotificatio
   EXPECT_EQ(ABTestManager::GetResource(ABTestManager::kTownPromotionArt), "b");
 
   ABTestManager::Init();
-  EXPECT_EQ(host().CallCount("get_ab_config_with_block"), 1);
+  const std::vector<host::CallRecord> asked = host().CallsTo("get_ab_config_with_block");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].paramStr, "[]");
   EXPECT_EQ(NotificationCenter::Count(kChanged), 1u);
 }
 
@@ -82,7 +80,7 @@ TEST_F(ABTestManagerTest, OnlyAnArrayReplacesTheConfiguration) {
   ASSERT_EQ(ABTestManager::abConfig, json::array());
 
   const json first = json::parse(R"([{"code":"a","resource":"r1","policy_id":"1"}])");
-  Deliver(Config(first));
+  Deliver(AbConfigText(first));
   ASSERT_EQ(ABTestManager::abConfig, first);
 
   struct Row {
@@ -109,13 +107,13 @@ TEST_F(ABTestManagerTest, OnlyAnArrayReplacesTheConfiguration) {
   }
 
   // Each delivery replaces the whole array: an empty one leaves no experiment.
-  Deliver(Config(json::array()));
+  Deliver(AbConfigText(json::array()));
   EXPECT_EQ(ABTestManager::GetPolicy("a"), std::nullopt);
 }
 
 TEST_F(ABTestManagerTest, LookupsTakeTheFirstMatchingEntryAndOnlyTexts) {
   ABTestManager::Init();
-  Deliver(Config(json::parse(R"([
+  Deliver(AbConfigText(json::parse(R"([
       "not an entry",
       {"code": 7, "resource": "numeric code", "policy_id": "1"},
       {"resource": "no code", "policy_id": "1"},

@@ -8,16 +8,13 @@
 
 #include "lobby/GameObjectUtilScriptCalls.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/ui/canvas.h"
-#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/event_trigger.h"
-#include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/ui/standalone_input_module.h"
 #include "script/ILGlobal.h"
 #include "tests/common/log_capture.h"
+#include "tests/common/ui_scene.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -33,24 +30,14 @@ class Behind : public engine::MonoBehaviour, public engine::IPointerClickHandler
   void OnPointerClick(engine::PointerEventData&) override { ++clicks; }
 };
 
-class GameObjectUtilScriptTest : public script_testing::ScriptTest {
+class GameObjectUtilScriptTest : public testing_support::UiSceneTest<script_testing::ScriptTest, 800, 600> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 800;
-    s.screen_height = 600;
-  }
   void SetUp() override {
     NV::GameLobby::OfferGameObjectUtilScriptCalls();
-    ScriptTest::SetUp();
+    UiSceneTest::SetUp();
     LoadTown("ui");
-    GameObject* canvas = GameObject::Create("Canvas", std::make_unique<RectTransform>());
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::GraphicRaycaster>();
-    GameObject* es = GameObject::Create("EventSystem");
-    es->AddComponent<engine::EventSystem>();
-    es->AddComponent<engine::StandaloneInputModule>();
-    behind_ = Full("behind", canvas)->AddComponent<Behind>();
-    front_ = Full("front", canvas);
+    behind_ = Full("behind", canvas())->AddComponent<Behind>();
+    front_ = Full("front", canvas());
   }
   static GameObject* Full(const std::string& name, GameObject* parent) {
     GameObject* go = GameObject::Create(name, std::make_unique<RectTransform>());

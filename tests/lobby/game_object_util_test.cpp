@@ -10,37 +10,24 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
-#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_group.h"
-#include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/event_trigger.h"
-#include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/ui/standalone_input_module.h"
 #include "tests/common/engine_fixture.h"
+#include "tests/common/ui_scene.h"
 
 namespace {
 
 using NV::GameLobby::GameObjectUtil;
 
-class GameObjectUtilTest : public testing_support::EngineTest {
+class GameObjectUtilTest : public testing_support::UiSceneTest<testing_support::EngineTest> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 1000;
-    s.screen_height = 500;
-  }
   void SetUp() override {
-    EngineTest::SetUp();
-    auto* canvas = engine::GameObject::Create("Canvas", std::make_unique<engine::RectTransform>());
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::GraphicRaycaster>();
-    auto* events = engine::GameObject::Create("EventSystem");
-    events->AddComponent<engine::EventSystem>();
-    events->AddComponent<engine::StandaloneInputModule>();
-    back_ = Square(canvas, "Back");
-    front_ = Square(canvas, "Front");
+    UiSceneTest::SetUp();
+    back_ = Square(canvas(), "Back");
+    front_ = Square(canvas(), "Front");
     GameObjectUtil::AddListener(
         back_, engine::EventTriggerType::PointerClick,
         [this](engine::BaseEventData&) { taps_.push_back("Back"); }, true);

@@ -16,6 +16,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/time.h"
 #include "platform/savestore/save_store.h"
+#include "tests/common/lobby/ab_test_fixture.h"
 #include "tests/common/log_capture.h"
 #include "tests/parents/parents_fixture.h"
 #include "towns/TownItem.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using NV::GameLobby::DiversionManager;
 using NV::GameLobby::TownItem;
 using NV::GameLobby::Config::Version;
+using testing_support::SetAbPolicy;
 
 constexpr const char* kSisterApp = "com.example.sister";
 constexpr std::int64_t kEightHours = 28800;
@@ -37,7 +39,7 @@ class DiversionManagerTest : public parents_test::ParentsTest {
     item_.game_code = "promo_sister";
     item_.item_type = TownItem::kPromotion;
     item_.diverted_app_bundle_id = kSisterApp;
-    SetPolicy(DiversionManager::kPromotionPolicyCode, "1");
+    SetAbPolicy(DiversionManager::kPromotionPolicyCode, "1");
   }
 
   DiversionManager& rules() { return DiversionManager::Instance(); }
@@ -138,7 +140,7 @@ TEST_F(DiversionManagerTest, StoreReviewInstalledAppsAndThePolicyDecideInThatOrd
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     NV::GameLobby::ABTestManager::Reset();
-    if (row.policy) SetPolicy(DiversionManager::kPromotionPolicyCode, *row.policy);
+    if (row.policy) SetAbPolicy(DiversionManager::kPromotionPolicyCode, *row.policy);
     SetReview(row.review);
     if (row.installed) {
       AnswerValue("can_open_app", row.installed);
@@ -356,7 +358,7 @@ TEST_F(DiversionManagerTest, WithoutItsPasswordSettingNothingIsStoredAndNothingB
 
 TEST_F(DiversionManagerTest, TheSubpackageDecisionsUseTheirOwnPolicyAndTheLaunchAlert) {
   const std::string app = "com.example.abroad";
-  SetPolicy(DiversionManager::kSubpackagePolicyCode, "1");
+  SetAbPolicy(DiversionManager::kSubpackagePolicyCode, "1");
   EXPECT_TRUE(rules().HasPromotionInGameOutForSubpackage(app));
   EXPECT_TRUE(rules().HasPromotionInLaunchForSubpackage(app));
   rules().AlertedInLaunch();
@@ -369,7 +371,7 @@ TEST_F(DiversionManagerTest, TheSubpackageDecisionsUseTheirOwnPolicyAndTheLaunch
   EXPECT_FALSE(rules().HasPromotionInGameOutForSubpackage(app));
   SetReview(0);
   NV::GameLobby::ABTestManager::Reset();
-  SetPolicy(DiversionManager::kPromotionPolicyCode, "1");  // the other experiment does not count
+  SetAbPolicy(DiversionManager::kPromotionPolicyCode, "1");  // the other experiment does not count
   EXPECT_FALSE(rules().HasPromotionInGameOutForSubpackage(app));
 }
 

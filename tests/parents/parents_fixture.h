@@ -61,12 +61,6 @@ class ParentsTest : public testing_support::HostTest {
     host().SetResponder(message, [](host::SimulatedHost&, const host::HostCall&) { return host::Reply{}; });
   }
   void SetReview(int status) { AnswerValue("user_status", std::to_string(status)); }
-  // The A/B policy of `code` as the host delivered it.
-  static void SetPolicy(const std::string& code, const std::string& policy) {
-    nlohmann::json entries = NV::GameLobby::ABTestManager::abConfig.value_or(nlohmann::json::array());
-    entries.push_back({{"code", code}, {"resource", ""}, {"policy_id", policy}});
-    NV::GameLobby::ABTestManager::abConfig = entries;
-  }
   // The host's environment record, members not given left empty.
   static void SetEnvironment(const nlohmann::json& record) {
     NV::GameLobby::AppRunningEnvironment::SetData(record);

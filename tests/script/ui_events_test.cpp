@@ -10,16 +10,13 @@
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/ui/button.h"
-#include "platform/engine/ui/canvas.h"
-#include "platform/engine/ui/event_system.h"
-#include "platform/engine/ui/graphic_raycaster.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/ui/standalone_input_module.h"
 #include "platform/engine/ui/text.h"
 #include "script/ILGlobal.h"
 #include "tests/common/log_capture.h"
+#include "tests/common/ui_scene.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -30,36 +27,17 @@ using engine::RectTransform;
 using engine::Vector2;
 using testing_support::LogCapture;
 
-class UiEventsTest : public script_testing::ScriptTest {
+class UiEventsTest : public testing_support::UiSceneTest<script_testing::ScriptTest> {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 1000;
-    s.screen_height = 500;
-  }
   void SetUp() override {
-    ScriptTest::SetUp();
+    UiSceneTest::SetUp();
     LoadTown("ui");
-    canvas_ = GameObject::Create("Canvas", std::make_unique<RectTransform>());
-    canvas_->AddComponent<engine::Canvas>();
-    canvas_->AddComponent<engine::GraphicRaycaster>();
-    GameObject* es = GameObject::Create("EventSystem");
-    es->AddComponent<engine::EventSystem>();
-    es->AddComponent<engine::StandaloneInputModule>();
   }
 
   // An image covering x, y, w, h of the screen (from the lower left), under `parent` or the canvas.
   GameObject* Panel(const std::string& name, float x, float y, float w, float h,
                     GameObject* parent = nullptr) {
-    GameObject* go = GameObject::Create(name, std::make_unique<RectTransform>());
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetParent((parent ? parent : canvas_)->transform(), false);
-    rt->set_anchorMin(Vector2::zero());
-    rt->set_anchorMax(Vector2::zero());
-    rt->set_pivot(Vector2::zero());
-    rt->set_sizeDelta({w, h});
-    rt->set_anchoredPosition({x, y});
-    go->AddComponent<engine::Image>();
-    return go;
+    return MakeRect(name, parent ? parent : canvas(), {x, y, w, h});
   }
   void Tap(Vector2 at) {
     Input::BeginTouch(0, at);
@@ -71,8 +49,6 @@ class UiEventsTest : public script_testing::ScriptTest {
   std::string Elements(const std::string& method, std::vector<interp::Arg> args) {
     return CallStatic("Game.Ui.Elements", method, std::move(args));
   }
-
-  GameObject* canvas_ = nullptr;
 };
 
 TEST_F(UiEventsTest, ATapReachesTheScriptWithTheEnginesPointerData) {

@@ -31,6 +31,7 @@
 #include "platform/engine/ui/ui_driver.h"
 #include "platform/host/content_server.h"
 #include "shell/detail/popups_partners.h"
+#include "tests/common/lobby/ab_test_fixture.h"
 #include "tests/shell/served_lobby_fixture.h"
 #include "towns/TownListMono.h"
 
@@ -80,14 +81,8 @@ class PromotionRoadTest : public shell_testing::ServedLobbyTest {
   // promotion experiment on, and this build is older than the newest version the server knows, so no
   // quiet period applies.
   void AllowPromotions() {
-    host().SetResponder("get_ab_config_with_block", [](host::SimulatedHost&, const host::HostCall&) {
-      const json entries =
-          json::array({{{"code", "nuko_to_otherapps_202406"}, {"resource", ""}, {"policy_id", "1"}}});
-      host::Reply reply;
-      reply.hostMessages.emplace_back("noti_ab_config_did_change",
-                                      json{{"ab_json_string", entries.dump()}}.dump());
-      return reply;
-    });
+    testing_support::AnswerAbConfig(host(),
+                                    json::array({testing_support::AbEntry("nuko_to_otherapps_202406", "1")}));
     NV::GameLobby::ABTestManager::Init();
     NV::GameLobby::Config::Version::app_version = "2.12.7";
     NV::GameLobby::UserCenter::RefreshLatestAppVersion();

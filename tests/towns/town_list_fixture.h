@@ -18,12 +18,8 @@
 #include "platform/engine/prefab.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/transform.h"
-#include "platform/engine/ui/canvas.h"
-#include "platform/engine/ui/event_system.h"
-#include "platform/engine/ui/graphic_raycaster.h"
-#include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/ui/standalone_input_module.h"
 #include "platform/skeleton/skeleton_types.h"
+#include "tests/common/ui_scene.h"
 #include "tests/towns/download_fixture.h"
 #include "towns/TownCell.h"
 #include "towns/TownItem.h"
@@ -40,7 +36,7 @@ struct ArtOptions {
   bool variantB = false;     // also "<code>_b.prefab", marked by a child "variant_b"
 };
 
-class TownListTest : public DownloadTest {
+class TownListTest : public DownloadTest, protected testing_support::UiScene {
  protected:
   // The screen, in pixels; the canvas maps one pixel to one unit.
   virtual engine::Vector2 ScreenSize() const { return {2494, 1536}; }
@@ -56,12 +52,8 @@ class TownListTest : public DownloadTest {
     skeleton::RegisterSkeletonTypes();
     NV::Third::Extension::RegisterExtensionTypes();
     NV::GameLobby::RegisterTownsTypes();
-    canvas = engine::GameObject::Create("Canvas", std::make_unique<engine::RectTransform>());
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::GraphicRaycaster>();
-    auto* events = engine::GameObject::Create("EventSystem");
-    events->AddComponent<engine::EventSystem>();
-    events->AddComponent<engine::StandaloneInputModule>();
+    canvas = MakeCanvas();
+    MakeEventSystem();
     Step();
   }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Builders for UI tests: canvases, rectangles with graphics, an event system, and a component that
-// records the UI events it receives.
+// The engine UI suite's screen (1000 x 500) with the shared UI scene builders (canvases, rectangles
+// with graphics, an event system), and a component that records the UI events it receives.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "platform/engine/ui/event_system.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "tests/common/engine_fixture.h"
+#include "tests/common/ui_scene.h"
 
 namespace ui_testing {
 
@@ -73,21 +74,14 @@ class Recorder : public engine::MonoBehaviour,
   }
 };
 
-class UiTest : public testing_support::EngineTest {
+class UiTest : public testing_support::EngineTest, protected testing_support::UiScene {
  protected:
   void Configure(engine::EngineSettings& s) override {
     s.screen_width = 1000;
     s.screen_height = 500;
   }
 
-  // A root canvas (overlay unless a camera is given) with a raycaster.
-  engine::GameObject* MakeCanvas(const std::string& name, int sorting_order = 0,
-                                 engine::Camera* camera = nullptr);
-  // A rectangle anchored at its parent's lower-left corner, covering `area` of the parent's rectangle
-  // (x, y from the parent's lower-left). With `graphic` it carries an Image.
-  engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, engine::Rect area,
-                               bool graphic = true);
-  engine::EventSystem* MakeEventSystem();
+  // Records the events `go` receives into log_.
   Recorder* Record(engine::GameObject* go);
 
   EventLog log_;
