@@ -61,6 +61,7 @@ void NativeCommunicaterBlockManager::clean_handler(std::int32_t handler_id) {
     if (it == allBlocks.end()) return;
     gone = std::move(it->second);
     allBlocks.erase(it);
+    handler_removals_.fetch_add(1, std::memory_order_release);
   }
   // `gone` ends here, outside the lock: the blocks' callbacks may hold anything.
 }
@@ -70,6 +71,7 @@ void NativeCommunicaterBlockManager::clean_all() {
   {
     std::lock_guard lock(mutex_);
     gone.swap(allBlocks);
+    handler_removals_.fetch_add(1, std::memory_order_release);
   }
 }
 

@@ -5,6 +5,7 @@
 // on the owner); the host's threads look blocks up and retire them (`invocation_block`). Every table and
 // the id counter are guarded by the manager's one lock; a reply's handler never runs under it (it runs
 // later, on the main thread, from the pump).
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,11 +58,14 @@ class NativeCommunicaterBlockManager {
 
   NativeCommunicaterBlockManager() = default;
   bool HasHandler(std::int32_t handler_id) const;
+  // How many times handlers were dropped; a handler found before is still there while this is unchanged.
+  std::uint64_t HandlerRemovals() const { return handler_removals_.load(std::memory_order_acquire); }
 
   // Starts at 1 and is increased before each use; never reset within a process.
   static inline std::int32_t block_auto_guid = 1;
   std::map<std::int32_t, NativeCommunicaterBlockHandler> allBlocks;
   mutable std::mutex mutex_;
+  std::atomic<std::uint64_t> handler_removals_{0};
 };
 
 }  // namespace NV::Third::Native

@@ -15,11 +15,21 @@ namespace {
 decltype(NativeCommunicater::native_call_application_call_back)::Cache message_receiver;
 decltype(NativeCommunicater::report_download_task_delegate_call_back)::Cache download_receiver;
 
+// The owner whose handler the batch last found, and the manager's removal count before that look: replies
+// to one owner come in runs (a kept block's progress), and while nothing was dropped the handler is there.
+struct LiveHandler {
+  std::int32_t owner = 0;
+  std::uint64_t removals = 0;
+  bool known = false;
+};
+LiveHandler last_live_handler;
+
 }  // namespace
 
 void NativeMessage::EndBatch() {
   message_receiver.reset();
   download_receiver.reset();
+  last_live_handler = {};
 }
 
 void NativeMessageBlock::Process() {
@@ -28,7 +38,15 @@ void NativeMessageBlock::Process() {
     auto& manager = NativeCommunicaterBlockManager::shared_instance();
     // The owner's handler goes with its watcher. The owner is checked as well: an object destroyed
     // without ever having been active never runs its watcher, and its blocks must not answer either.
-    if (manager.HasHandler(block->handlerObjectID) && block->IsOwnerAlive()) {
+    const std::int32_t owner = block->handlerObjectID;
+    const std::uint64_t removals = manager.HandlerRemovals();
+    bool has_handler =
+        last_live_handler.known && last_live_handler.owner == owner && last_live_handler.removals == removals;
+    if (!has_handler && manager.HasHandler(owner)) {
+      last_live_handler = {.owner = owner, .removals = removals, .known = true};
+      has_handler = true;
+    }
+    if (has_handler && block->IsOwnerAlive()) {
       block->Run(paramStr);
       return;
     }

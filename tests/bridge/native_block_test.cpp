@@ -149,6 +149,26 @@ TEST_F(NativeBlockTest, OwnerDestroyedAfterTheReplyWasQueued) {
   EXPECT_EQ(log.Count(kDeadOwner + std::to_string(owner_id) + " block_id:" + id), 1);
 }
 
+// Replies to one owner in one batch: once a reply's callback drops the owner's handler, the owner's later
+// replies in that batch no longer run, though the owner itself lives on.
+TEST_F(NativeBlockTest, HandlerDroppedDuringTheBatchStopsTheOwnersLaterReplies) {
+  engine::GameObject* go = engine::GameObject::Create("go");
+  const int owner_id = go->GetInstanceID();
+  std::vector<std::string> replies;
+  GameObjectNativeExtension::call_native(
+      go, "probe_async", "[]",
+      [&replies, owner_id](const std::string& r) {
+        replies.push_back(r);
+        if (r == "drop") NativeCommunicaterBlockManager::shared_instance().clean_handler(owner_id);
+      },
+      /*keep=*/true);
+  const std::string id = host().calls().back().blockID;
+  for (const char* reply : {"first", "drop", "after"}) host().SendBlockReply(id, reply);
+  Step();
+  EXPECT_EQ(replies, (std::vector<std::string>{"first", "drop"}));
+  EXPECT_TRUE(engine::IsAlive(go));
+}
+
 // An object that was never active never runs its watcher; its blocks must die with it all the same.
 TEST_F(NativeBlockTest, InactiveOwnerDestroyedWithAQueuedReply) {
   LogCapture log;
