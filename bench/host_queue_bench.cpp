@@ -4,8 +4,8 @@
 // same drain: a locked vector of records by value, swapped out, walked and destroyed, doing the per-record
 // work the queue must do — the live-owner lookup of a block reply under its table's lock, the call of the
 // block or the receiver, and letting go of the record's reference to its block. Prints "ns/record <case>:
-// ...", "spread <case>: ..." (slowest repetition over the fastest, for both) and "ratio <case>: X.XX" (queue
-// drain / baseline drain) for every case.
+// ...", "spread <case>: ..." (the repetitions' standard deviation over their mean) and "ratio <case>: X.XX"
+// (queue drain / baseline drain) for every case.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

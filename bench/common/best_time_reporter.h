@@ -4,6 +4,7 @@
 // machine), so that a measured case can be printed as a ratio of its baseline from the same run.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -36,17 +37,19 @@ class BestTimeReporter : public benchmark::ConsoleReporter {
     return it->second;
   }
 
-  // How far the repetitions of `name` lie apart: (slowest - fastest) / fastest; nothing without two runs.
+  // How far the repetitions of `name` lie apart: their standard deviation over their mean (one
+  // disturbed repetition moves it by its share, not by all of its distance); nothing without two runs.
   std::optional<double> Spread(const std::string& name) const {
     const auto it = all_.find(name);
     if (it == all_.end() || it->second.size() < 2) return std::nullopt;
-    double lo = it->second.front(), hi = it->second.front();
-    for (double t : it->second) {
-      lo = t < lo ? t : lo;
-      hi = t > hi ? t : hi;
-    }
-    if (lo <= 0) return std::nullopt;
-    return (hi - lo) / lo;
+    const std::vector<double>& times = it->second;
+    double mean = 0;
+    for (double t : times) mean += t;
+    mean /= static_cast<double>(times.size());
+    if (mean <= 0) return std::nullopt;
+    double squares = 0;
+    for (double t : times) squares += (t - mean) * (t - mean);
+    return std::sqrt(squares / static_cast<double>(times.size() - 1)) / mean;
   }
 
   // Prints "ratio <label>: <measured / baseline>", two decimals; prints nothing unless both completed
