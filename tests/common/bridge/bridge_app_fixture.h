@@ -31,8 +31,8 @@ class BridgeAppTest : public HostTest {
     HostTest::TearDown();
   }
 
-  // Whether the packaged settings are loaded. Without them the host answers from its built-in defaults
-  // (no environment, no UTC offset, region "US"), which some suites' expectations are written against.
+  // Whether the packaged settings are loaded (and cleared again). A suite that runs the host on its
+  // built-in defaults (no environment, no keys, UTC, region "US") overrides it to false.
   virtual bool PackagedSettings() const { return true; }
 
   NV::Third::Native::AppNativeCommunicator& communicator() {
