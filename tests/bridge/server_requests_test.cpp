@@ -12,12 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "platform/engine/game_object.h"
 #include "platform/host/content_server.h"
 #include "platform/host/server_errors.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/local_http_server.h"
 
 namespace {
@@ -38,13 +36,11 @@ struct Outcome {
   std::string domain{};
 };
 
-class ServerRequestsTest : public testing_support::HostTest {
+class ServerRequestsTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)AppNativeCommunicator::Instance();
+    BridgeAppTest::SetUp();
     owner_ = engine::GameObject::Create("AppNetworkManager");
     fs::create_directories(content());
     server_ = std::make_unique<host::ContentServer>(host::ContentServerOptions{.folder = content()});
@@ -52,9 +48,7 @@ class ServerRequestsTest : public testing_support::HostTest {
     host().SetServerBaseUrl(server_->baseUrl() + "/");
   }
   void TearDown() override {
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
     server_.reset();
   }
 

@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
-#include "lobby/BridgeSlots.h"
 #include "lobby/NotificationCenter.h"
-#include "platform/engine/settings.h"
-#include "tests/common/bridge/host_fixture.h"
 #include "tests/common/lobby/ab_test_fixture.h"
+#include "tests/common/lobby/lobby_bridge_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {
@@ -27,23 +22,15 @@ using testing_support::AbConfigText;
 
 constexpr const char* kChanged = "noti_ab_config_did_change";
 
-class ABTestManagerTest : public testing_support::HostTest {
+class ABTestManagerTest : public testing_support::LobbyBridgeTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
+    LobbyBridgeTest::SetUp();
     ABTestManager::Reset();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
-    NV::GameLobby::ConnectBridgeSlots();
   }
   void TearDown() override {
     ABTestManager::Reset();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    LobbyBridgeTest::TearDown();
   }
 
   // The host posts a change with `params` as its parameter text.

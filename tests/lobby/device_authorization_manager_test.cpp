@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/settings.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 
 namespace {
 
@@ -35,23 +31,16 @@ const char* Name(Status s) {
   return "other";
 }
 
-class PermissionTest : public testing_support::HostTest {
+class PermissionTest : public testing_support::BridgeAppTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
+    BridgeAppTest::SetUp();
     NV::GameLobby::AppRunningEnvironment::SetData(json{{"app_display_name", "Nuko Lumo"}});
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
     owner_ = engine::GameObject::Create("GameLobby");
   }
   void TearDown() override {
     NV::GameLobby::AppRunningEnvironment::Reset();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   DeviceAuthorizationManager& manager() { return DeviceAuthorizationManager::Instance(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The lobby's UI as start-up wires it, over the simulated host: the framework's slots connected to the
-// screen configuration and the notification centre, the lobby's types registered, the UI root built,
-// and taps injected at the screen position of a UI element.
+// The lobby's UI as start-up wires it, over the simulated host (or over the bridge's wiring, with
+// `LobbyUITestOn<testing_support::BridgeAppTest>`): the framework's slots connected to the screen
+// configuration and the notification centre, the lobby's types registered, the UI root built, and taps
+// injected at the screen position of a UI element.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,27 +23,29 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "platform/engine/ui/ui_driver.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 
 namespace lobby_ui_testing {
 
-class LobbyUITest : public testing_support::HostTest {
+template <class Base>
+class LobbyUITestOn : public Base {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
+    Base::SetUp();
     RLFramework::SingletonManager::ReleaseAllSingleton();
     BeforeUI();
     NV::GameLobby::ConnectFrameworkSlots();
     NV::GameLobby::RegisterLobbyTypes();
     RLFramework::UIManager::Instance().Init(std::make_unique<RLFramework::UGUIFactory>(), true);
-    Step();
+    this->Step();
   }
 
   void TearDown() override {
     RLFramework::SingletonManager::ReleaseAllSingleton();
     RLFramework::FrameworkSlots::Clear();
     NV::GameLobby::GeneralToastUI::openToastUI = nullptr;
-    HostTest::TearDown();
+    Base::TearDown();
   }
 
   // Runs on the fresh engine before the UI root is built (the screen, host responders).
@@ -57,16 +60,16 @@ class LobbyUITest : public testing_support::HostTest {
   }
   // A touch down and up at the element's centre, one frame each, `seconds` apart.
   void Tap(engine::GameObject* root, const std::string& path, double seconds = 0.02) {
-    engine::UiDriver driver;
-    driver.Tap(CentreOf(root, path));
-    while (driver.busy()) {
-      driver.Tick();
-      Step(seconds);
-    }
+    TapAt(CentreOf(root, path), seconds);
+  }
+  // The same on `target` itself; a null target fails the test and taps nothing.
+  void TapObject(engine::GameObject* target, double seconds = 0.02) {
+    ASSERT_NE(target, nullptr);
+    TapAt(engine::UiDriver::CentreOf(target), seconds);
   }
   // Frames of `seconds` each until `seconds_total` have passed.
   void Run(double seconds_total, double seconds = 0.05) {
-    for (double t = 0; t < seconds_total; t += seconds) Step(seconds);
+    for (double t = 0; t < seconds_total; t += seconds) this->Step(seconds);
   }
 
   std::vector<RLFramework::IUIPanel*> BaseStack() {
@@ -85,8 +88,19 @@ class LobbyUITest : public testing_support::HostTest {
   }
 
  private:
+  void TapAt(engine::Vector2 point, double seconds) {
+    engine::UiDriver driver;
+    driver.Tap(point);
+    while (driver.busy()) {
+      driver.Tick();
+      this->Step(seconds);
+    }
+  }
+
   std::vector<std::string> sounds_;
   bool listening_ = false;
 };
+
+using LobbyUITest = LobbyUITestOn<testing_support::HostTest>;
 
 }  // namespace lobby_ui_testing

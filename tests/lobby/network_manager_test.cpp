@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
 #include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/BridgeSlots.h"
 #include "lobby/ConfigVersion.h"
 #include "lobby/NetworkManagerExtension.h"
 #include "lobby/NotificationCenter.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 
 namespace {
 
@@ -30,13 +28,11 @@ using NV::GameLobby::NetworkManagerExtension;
 constexpr const char* kOk =
     R"({"code":0,"data":{"code":0,"msg":"ok","result":{"latest_version":"3.0.0","_s":"sig"}}})";
 
-class NetworkManagerTest : public testing_support::HostTest {
+class NetworkManagerTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    BridgeAppTest::SetUp();
     sceneSource_ = engine::SceneManager::AddSceneSource(
         [](const std::string& name) -> std::optional<engine::SceneBuilder> {
           if (name != "GameLobby") return std::nullopt;
@@ -45,9 +41,7 @@ class NetworkManagerTest : public testing_support::HostTest {
   }
   void TearDown() override {
     engine::SceneManager::RemoveSceneSource(sceneSource_);
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   // Answers a request message with `reply` through its block and records what was sent.

@@ -13,16 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/settings.h"
 #include "platform/host/default_replies.h"
 #include "platform/savestore/save_store.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {
@@ -39,22 +36,15 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-class QuickSaveTest : public testing_support::HostTest {
+class QuickSaveTest : public testing_support::BridgeAppTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
+    BridgeAppTest::SetUp();
     savestore::DiscardAllCachedFiles();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
   }
   void TearDown() override {
     savestore::DiscardAllCachedFiles();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   fs::path StorePath() const {

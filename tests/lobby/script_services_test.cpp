@@ -18,26 +18,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "bridge/NativeCommunicater.h"
 #include "core/CoreSlots.h"
 #include "core/Env.h"
 #include "core/Res.h"
 #include "core/ResLoader.h"
-#include "framework/SingletonManager.h"
 #include "lobby/QuickSaveManager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
-#include "platform/engine/settings.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/raw_image.h"
 #include "platform/savestore/save_store.h"
 #include "script/ILGlobal.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 #include "tests/lobby/script_town_fixture.h"
 
@@ -93,15 +89,11 @@ std::string Wav() {
   return w;
 }
 
-class ScriptServicesTest : public lobby_testing::ScriptTownTest<testing_support::HostTest> {
+class ScriptServicesTest : public lobby_testing::ScriptTownTest<testing_support::BridgeAppTest> {
  protected:
   void SetUp() override {
     ScriptTownTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     savestore::DiscardAllCachedFiles();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
     NV::Game::Core::CoreSlots::callNative = &NV::Third::Native::NativeCommunicater::app_call_native;
     saved_env_ = {Env::host, Env::mod, Env::target};
 
@@ -126,9 +118,6 @@ class ScriptServicesTest : public lobby_testing::ScriptTownTest<testing_support:
     NV::Game::Core::CoreSlots::Clear();
     ScriptTownTest::TearDown();
     savestore::DiscardAllCachedFiles();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
   }
 
   static void WriteBundles(const fs::path& root) {

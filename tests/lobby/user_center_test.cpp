@@ -8,17 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
 #include "bridge/AppNativeCommunicatorReply.h"
-#include "bridge/AppNativeSlots.h"
 #include "framework/AppPlayerPrefs.h"
 #include "framework/SingletonManager.h"
-#include "lobby/BridgeSlots.h"
 #include "lobby/ConfigVersion.h"
 #include "lobby/NotificationCenter.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/settings.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/lobby/lobby_bridge_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {
@@ -35,23 +31,15 @@ std::string Envelope(const json& result) {
   return json{{"code", 0}, {"data", {{"code", 0}, {"msg", "ok"}, {"result", result}}}}.dump();
 }
 
-class UserCenterTest : public testing_support::HostTest {
+class UserCenterTest : public testing_support::LobbyBridgeTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
-    NV::GameLobby::ConnectBridgeSlots();
+    LobbyBridgeTest::SetUp();
     Version::app_version = kBuild;
   }
   void TearDown() override {
     Version::app_version = Version::kBuildVersion;
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    LobbyBridgeTest::TearDown();
   }
 
   // Answers the version request with `blockReply` and counts the requests.

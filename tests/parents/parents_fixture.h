@@ -7,18 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "framework/FrameworkSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/ABTestManager.h"
 #include "lobby/AppRunningEnvironment.h"
-#include "lobby/BridgeSlots.h"
 #include "lobby/ConfigVersion.h"
 #include "parents/detail/UtcClock.h"
-#include "platform/engine/settings.h"
 #include "platform/host/responder.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/lobby/lobby_bridge_fixture.h"
 
 namespace parents_test {
 
@@ -27,14 +22,11 @@ inline constexpr std::int64_t kMorning = 1710064800;
 inline constexpr std::int64_t kHour = 3600;
 inline constexpr std::int64_t kDay = 86400;
 
-class ParentsTest : public testing_support::HostTest {
+class ParentsTest : public testing_support::LobbyBridgeTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
+    LobbyBridgeTest::SetUp();
     ResetServices();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
-    NV::GameLobby::ConnectBridgeSlots();
     NV::GameLobby::Config::Version::app_version = NV::GameLobby::Config::Version::kBuildVersion;
     now_ = kMorning;
     NV::GameLobby::detail::UtcClock::SetSource([this] { return now_; });
@@ -43,8 +35,7 @@ class ParentsTest : public testing_support::HostTest {
     NV::GameLobby::detail::UtcClock::SetSource(nullptr);
     NV::GameLobby::Config::Version::app_version = NV::GameLobby::Config::Version::kBuildVersion;
     ResetServices();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    LobbyBridgeTest::TearDown();
   }
 
   // The wall clock (Unix seconds, UTC) the rules read.
@@ -68,9 +59,7 @@ class ParentsTest : public testing_support::HostTest {
 
  private:
   static void ResetServices() {
-    NV::Third::Native::AppNativeSlots::Clear();
     RLFramework::FrameworkSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     NV::GameLobby::ABTestManager::Reset();
     NV::GameLobby::AppRunningEnvironment::Reset();
   }

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "extensions/AppTimerManager.h"
 #include "lobby/BridgeSlots.h"
 #include "parents/ParentCenterUI.h"
 #include "parents/ParentsTypes.h"
 #include "parents/SharedParentsVerifyUI.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/settings.h"
 #include "platform/host/responder.h"
 #include "tests/common/log_capture.h"
 #include "tests/lobby/lobby_ui_fixture.h"
@@ -31,12 +28,9 @@ namespace parents_ui_testing {
 inline constexpr std::int64_t kServerTime = 1710064800;
 inline constexpr int kServerYear = 2024;
 
-class ParentsUITest : public lobby_ui_testing::LobbyUITest {
+class ParentsUITest : public lobby_ui_testing::LobbyUITestOn<testing_support::BridgeAppTest> {
  protected:
   void BeforeUI() override {
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
     NV::GameLobby::RegisterParentsTypes();
     host().SetResponder("current_server_time", [this](host::SimulatedHost&, const host::HostCall&) {
       return host::Reply{.sync = host::ValueReply(std::to_string(serverTime))};
@@ -45,7 +39,7 @@ class ParentsUITest : public lobby_ui_testing::LobbyUITest {
 
   void SetUp() override {
     log.emplace();
-    LobbyUITest::SetUp();
+    LobbyUITestOn::SetUp();
     // The catalogue as start-up makes it (it builds the UI root again), before any panel opens.
     NV::GameLobby::ClientAssetsManager::Instance().ForInitSingleton();
     NV::GameLobby::ConnectBridgeSlots();
@@ -62,9 +56,7 @@ class ParentsUITest : public lobby_ui_testing::LobbyUITest {
   void TearDown() override {
     NV::GameLobby::ParentCenterUI::openLobbyUI = nullptr;
     NV::Third::Extension::AppTimerManager::shared_instance().clean();
-    LobbyUITest::TearDown();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
+    LobbyUITestOn::TearDown();
     log.reset();
   }
 

@@ -17,16 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/md5.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/settings.h"
 #include "platform/host/default_replies.h"
 #include "platform/savestore/save_store.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/local_http_server.h"
 #include "tests/common/log_capture.h"
 
@@ -57,15 +54,11 @@ std::string Jpg(int width, int height) {
   return {bytes.begin(), bytes.end()};
 }
 
-class PlusVipTest : public testing_support::HostTest {
+class PlusVipTest : public testing_support::BridgeAppTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
+    BridgeAppTest::SetUp();
     savestore::DiscardAllCachedFiles();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
     host().SetResponder("post_api", [this](host::SimulatedHost&, const host::HostCall& call) {
       listCalls.push_back(call);
       return host::Reply{.sync = "", .block = listReply};
@@ -74,10 +67,7 @@ class PlusVipTest : public testing_support::HostTest {
   void TearDown() override {
     manager.reset();
     savestore::DiscardAllCachedFiles();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   // An app whose icon the server serves at /icons/<name>.

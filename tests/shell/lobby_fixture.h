@@ -13,12 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "parents/GuideUserCommentDataManager.h"
 #include "platform/engine/md5.h"
-#include "platform/engine/settings.h"
 #include "platform/host/responder.h"
 #include "platform/savestore/save_store.h"
 #include "platform/skeleton/skeleton_types.h"
@@ -55,12 +52,9 @@ struct PartnerLog {
   }
 };
 
-class LobbyScreenTest : public lobby_ui_testing::LobbyUITest {
+class LobbyScreenTest : public lobby_ui_testing::LobbyUITestOn<testing_support::BridgeAppTest> {
  protected:
   void BeforeUI() override {
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
     // The screen's template shows skeletons (the clouds, the companion's runner).
     ASSERT_TRUE(skeleton::RegisterSkeletonTypes());
     NV::GameLobby::RegisterShellTypes();
@@ -69,7 +63,7 @@ class LobbyScreenTest : public lobby_ui_testing::LobbyUITest {
   }
 
   void SetUp() override {
-    LobbyUITest::SetUp();
+    LobbyUITestOn::SetUp();
     NV::GameLobby::DownloadManager::Instance()->Init();
     (void)NV::GameLobby::ClientAssetsManager::Instance();
     host().SetResponder("can_open_url", [this](host::SimulatedHost&, const host::HostCall& call) {
@@ -82,10 +76,8 @@ class LobbyScreenTest : public lobby_ui_testing::LobbyUITest {
     if (auto* manager = NV::GameLobby::DownloadManager::Instance()) manager->CancelAllTask();
     LobbyPartners::Clear();
     NV::GameLobby::GuideUserCommentDataManager::Reset();
-    NV::Third::Native::AppNativeSlots::Clear();
     savestore::DiscardAllCachedFiles();
-    LobbyUITest::TearDown();
-    engine::Settings::Clear();
+    LobbyUITestOn::TearDown();
   }
 
   void FillPartners() {

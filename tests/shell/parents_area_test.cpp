@@ -28,7 +28,6 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/canvas_group.h"
 #include "platform/engine/ui/text.h"
-#include "platform/engine/ui/ui_driver.h"
 #include "platform/host/content_server.h"
 #include "shell/detail/parents_partners.h"
 #include "tests/shell/bound_field.h"
@@ -48,7 +47,6 @@ using NV::GameLobby::SharedParentsVerifyUI;
 using NV::GameLobby::TownListDataSource;
 using shell_testing::LobbyUI;
 
-const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
 // A town delivered from the server, one shipped in the app package, and the promotion item.
 constexpr const char* kTown = "town_barn";
 constexpr const char* kPackagedTown = "town_harbor";
@@ -74,13 +72,6 @@ struct Listener final : NV::GameLobby::DownloadManager::Observer {
 
 class ParentsAreaTest : public shell_testing::ServedLobbyTest {
  protected:
-  void Configure(engine::EngineSettings& settings) override {
-    ServedLobbyTest::Configure(settings);
-    settings.packaged_path = kPackage.string();
-    settings.screen_width = 2494;
-    settings.screen_height = 1536;
-  }
-
   void SetUp() override {
     ServedLobbyTest::SetUp();
     engine::Engine::Get().AddHook(engine::FramePhase::Update, [] {
@@ -102,15 +93,6 @@ class ParentsAreaTest : public shell_testing::ServedLobbyTest {
     ServedLobbyTest::TearDown();
   }
 
-  void TapObject(engine::GameObject* target) {
-    ASSERT_NE(target, nullptr);
-    engine::UiDriver driver;
-    driver.Tap(engine::UiDriver::CentreOf(target));
-    while (driver.busy()) {
-      driver.Tick();
-      Step(0.02);
-    }
-  }
   static engine::GameObject* Below(engine::GameObject* root, const std::string& name) {
     return RLFramework::StaticUtil::FindGameObjectByName(root, name);
   }

@@ -126,15 +126,6 @@ class PopupsTest : public LobbyScreenTest {
   static engine::GameObject* Named(engine::Component* panel, const std::string& name) {
     return RLFramework::StaticUtil::FindGameObjectByName(panel->gameObject(), name);
   }
-  void TapObject(engine::GameObject* go) {
-    ASSERT_NE(go, nullptr);
-    engine::UiDriver driver;
-    driver.Tap(engine::UiDriver::CentreOf(go));
-    while (driver.busy()) {
-      driver.Tick();
-      Step(0.02);
-    }
-  }
   // A tap on the promotion item's cell, as the town list reports it.
   void TapCell(LobbyUI* lobby, const std::shared_ptr<TownItem>& item) {
     auto cell = CellFor(item);

@@ -28,7 +28,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/ui/scroll_rect.h"
-#include "platform/engine/ui/ui_driver.h"
 #include "platform/host/content_server.h"
 #include "shell/detail/popups_partners.h"
 #include "tests/common/lobby/ab_test_fixture.h"
@@ -46,19 +45,11 @@ using NV::GameLobby::TownListMono;
 using shell_testing::LobbyUI;
 
 const fs::path kContent = LOBBY_CONTENT_DIR;
-const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
 constexpr const char* kCard = "town_paintbox";
 constexpr const char* kStrips = "town_tolvik";
 
 class PromotionRoadTest : public shell_testing::ServedLobbyTest {
  protected:
-  void Configure(engine::EngineSettings& settings) override {
-    ServedLobbyTest::Configure(settings);
-    settings.packaged_path = kPackage.string();
-    settings.screen_width = 2494;
-    settings.screen_height = 1536;
-  }
-
   void SetUp() override {
     ServedLobbyTest::SetUp();
     // Start-up's own filling of the bridge's slots (host notifications reach the notification centre),
@@ -108,15 +99,6 @@ class PromotionRoadTest : public shell_testing::ServedLobbyTest {
         list->NormalizedPositionForContentOffsetX(list->ContentOffsetXForIndex(index)));
     ASSERT_TRUE(Settle([&] { return list->Cells()[index]->Content() != nullptr; }));
     Run(0.5);
-  }
-  void TapObject(engine::GameObject* target) {
-    ASSERT_NE(target, nullptr);
-    engine::UiDriver driver;
-    driver.Tap(engine::UiDriver::CentreOf(target));
-    while (driver.busy()) {
-      driver.Tick();
-      Step(0.02);
-    }
   }
   template <typename T>
   T* Top() {

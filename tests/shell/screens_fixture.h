@@ -14,9 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/AppNativeSlots.h"
 #include "framework/FrameworkSlots.h"
-#include "framework/SingletonManager.h"
 #include "framework/StaticUtil.h"
 #include "framework/UGUIRoot.h"
 #include "framework/UILayerBase.h"
@@ -27,14 +25,13 @@
 #include "lobby/SoundManager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
-#include "platform/engine/settings.h"
 #include "platform/engine/time.h"
 #include "platform/engine/ui/input.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/host/responder.h"
 #include "platform/skeleton/skeleton_types.h"
 #include "shell/ShellTypes.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/shell/bound_field.h"
 #include "towns/ClientAssetsManager.h"
 
@@ -42,14 +39,11 @@ namespace shell_testing {
 
 using Event = testing_support::AnalyticsEvent;
 
-class ScreensTest : public testing_support::HostTest {
+class ScreensTest : public testing_support::BridgeAppTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
+    BridgeAppTest::SetUp();
     engine::RegisterPackagedSceneSource();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     skeleton::RegisterSkeletonTypes();
     NV::GameLobby::ConnectFrameworkSlots();
     NV::GameLobby::RegisterLobbyTypes();
@@ -66,12 +60,9 @@ class ScreensTest : public testing_support::HostTest {
 
   void TearDown() override {
     engine::Time::set_timeScale(1);
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     RLFramework::FrameworkSlots::Clear();
-    NV::Third::Native::AppNativeSlots::Clear();
     NV::GameLobby::GeneralToastUI::openToastUI = nullptr;
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   // The host's store-review flag from now on: non-zero is store review.

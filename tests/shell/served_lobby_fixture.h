@@ -1,7 +1,8 @@
 #pragma once
-// The lobby screen over the built sample content: a content server on 127.0.0.1 serving it (optionally at
-// a slow line's rate), the catalogue loaded from it as the loading screen does, and frames that settle the
-// host's transfers. The server outlives the engine's tear-down, so no transfer ends against a gone server.
+// The lobby screen over the built sample content, on a 2494x1536 screen with the built app package as its
+// packaged folder: a content server on 127.0.0.1 serving it (optionally at a slow line's
+// rate), the catalogue loaded from it as the loading screen does, and frames that settle the host's
+// transfers. The server outlives the engine's tear-down, so no transfer ends against a gone server.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,13 @@ namespace shell_testing {
 
 class ServedLobbyTest : public LobbyScreenTest {
  protected:
+  void Configure(engine::EngineSettings& settings) override {
+    LobbyScreenTest::Configure(settings);
+    settings.packaged_path = LOBBY_APP_PACKAGE_DIR;
+    settings.screen_width = 2494;
+    settings.screen_height = 1536;
+  }
+
   void TearDown() override {
     LobbyScreenTest::TearDown();
     server_.reset();

@@ -15,10 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "framework/FrameworkSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/AES.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "lobby/ConfigVersion.h"
@@ -27,8 +24,7 @@
 #include "lobby/LobbyTypes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/bundle/bundle_writer.h"
-#include "platform/engine/settings.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/DownloadManager.h"
 #include "towns/TownListDataSource.h"
@@ -66,7 +62,7 @@ std::string ReadAll(const fs::path& file) {
 // A fresh engine whose packaged folder S is a scratch copy of the app's resources (UI templates,
 // settings), so a test can add its own packaged town list and art bundles. The host
 // answers keys with test keys, creates folders, and records analytics events.
-class CatalogueTest : public testing_support::HostTest {
+class CatalogueTest : public testing_support::BridgeAppTest {
  protected:
   void Configure(engine::EngineSettings& settings) override {
     const char* resources = std::getenv("LOBBY_RESOURCES");
@@ -84,11 +80,7 @@ class CatalogueTest : public testing_support::HostTest {
   engine::RuntimePlatform HostPlatform() const override { return engine::RuntimePlatform::IPhonePlayer; }
 
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    BridgeAppTest::SetUp();
     NV::GameLobby::ConnectFrameworkSlots();
     NV::GameLobby::RegisterLobbyTypes();
     host().SetResponder("nuko_key", [](host::SimulatedHost&, const host::HostCall&) {
@@ -111,15 +103,12 @@ class CatalogueTest : public testing_support::HostTest {
   }
 
   void TearDown() override {
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     RLFramework::FrameworkSlots::Clear();
-    NV::Third::Native::AppNativeSlots::Clear();
     GeneralToastUI::openToastUI = nullptr;
     ClientAssetsManager::setupCompanionTownItems = nullptr;
     Config::Version::resource_version = Config::Version::kBuildVersion;
     Config::Version::app_version = Config::Version::kBuildVersion;
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   ClientAssetsManager& Catalogue() { return ClientAssetsManager::Instance(); }

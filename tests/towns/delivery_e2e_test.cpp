@@ -31,8 +31,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "core/CoreSlots.h"
 #include "core/Msg.h"
 #include "core/MsgHandler.h"
@@ -41,7 +39,6 @@
 #include "core/ResLoader.h"
 #include "core/ZipHelper.h"
 #include "framework/FrameworkSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "lobby/FrameworkConnect.h"
 #include "lobby/GeneralToastUI.h"
@@ -51,12 +48,11 @@
 #include "platform/engine/application.h"
 #include "platform/engine/md5.h"
 #include "platform/engine/scene.h"
-#include "platform/engine/settings.h"
 #include "platform/engine/time.h"
 #include "platform/host/content_server.h"
 #include "platform/savestore/save_store.h"
 #include "script/ILGlobal.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/DownloadManager.h"
@@ -178,7 +174,7 @@ struct Visit {
   bool cleared = false;
 };
 
-class DeliveryTest : public testing_support::HostTest {
+class DeliveryTest : public testing_support::BridgeAppTest {
  protected:
   // The scene the lobby returns to, empty here.
   static constexpr const char* kLobbyScene = "GameLobby";
@@ -186,12 +182,8 @@ class DeliveryTest : public testing_support::HostTest {
   void Configure(engine::EngineSettings& settings) override { settings.packaged_path = kPackage.string(); }
 
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(engine::Settings::LoadPackaged());
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
+    BridgeAppTest::SetUp();
     savestore::DiscardAllCachedFiles();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
     NV::GameLobby::ConnectFrameworkSlots();
     NV::GameLobby::RegisterLobbyTypes();
     NV::GameLobby::OfferLobbyScriptServices();
@@ -213,13 +205,10 @@ class DeliveryTest : public testing_support::HostTest {
     ResLoader::Clear();
     Msg::getInstance().Cleanup();
     NV::Game::Core::CoreSlots::clearScriptDomain = nullptr;
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     RLFramework::FrameworkSlots::Clear();
-    NV::Third::Native::AppNativeSlots::Clear();
     NV::GameLobby::GeneralToastUI::openToastUI = nullptr;
     savestore::DiscardAllCachedFiles();
-    engine::Settings::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
     server_.reset();
   }
 

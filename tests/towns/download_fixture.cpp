@@ -7,9 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/md5.h"
@@ -36,11 +33,8 @@ void DownloadTest::Configure(engine::EngineSettings& settings) {
 }
 
 void DownloadTest::SetUp() {
-  HostTest::SetUp();
-  NV::Third::Native::AppNativeSlots::Clear();
-  RLFramework::SingletonManager::ReleaseAllSingleton();
+  BridgeAppTest::SetUp();
   savestore::DiscardAllCachedFiles();
-  (void)NV::Third::Native::AppNativeCommunicator::Instance();
 
   const auto record = [](host::SimulatedHost&, const host::HostCall&) { return host::Reply{}; };
   for (const char* message : {"add_simple_download_task", "add_download_task_for_url",
@@ -68,9 +62,7 @@ void DownloadTest::SetUp() {
 
 void DownloadTest::TearDown() {
   savestore::DiscardAllCachedFiles();
-  RLFramework::SingletonManager::ReleaseAllSingleton();
-  NV::Third::Native::AppNativeSlots::Clear();
-  HostTest::TearDown();
+  BridgeAppTest::TearDown();
 }
 
 std::string DownloadTest::P() const {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/host/simulated_host.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 
 namespace NV::GameLobby {
 class TownItem;
@@ -23,8 +23,9 @@ class TownItem;
 
 namespace towns_testing {
 
-class DownloadTest : public testing_support::HostTest {
+class DownloadTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   void Configure(engine::EngineSettings& settings) override;
   void SetUp() override;
   void TearDown() override;

@@ -13,11 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {
@@ -35,20 +32,13 @@ std::string Read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class FileManagerTest : public testing_support::HostTest {
+class FileManagerTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    BridgeAppTest::SetUp();
     root_ = fs::path(engine::Application::persistentDataPath()) / "files";
     fs::create_directories(root_);
-  }
-  void TearDown() override {
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    HostTest::TearDown();
   }
 
   const fs::path& root() const { return root_; }

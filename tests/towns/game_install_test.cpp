@@ -20,13 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/FileManager.h"
 #include "towns/GameCache.h"
@@ -85,20 +82,16 @@ void MakeZip(const fs::path& file, const std::vector<std::pair<std::string, std:
   ASSERT_EQ(zip_close(z), 0);
 }
 
-class GameInstallTest : public testing_support::HostTest {
+class GameInstallTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    BridgeAppTest::SetUp();
     town_ = *AppRunningEnvironment::GetThirdGameRootPath(kCode);
   }
   void TearDown() override {
     cache_.reset();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   fs::path town() const { return town_; }

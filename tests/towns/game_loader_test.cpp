@@ -20,20 +20,17 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "core/Msg.h"
 #include "core/MsgType.h"
 #include "core/Res.h"
 #include "core/ResLoader.h"
-#include "framework/SingletonManager.h"
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/application.h"
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/md5.h"
 #include "platform/engine/scene.h"
 #include "script/ILGlobal.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/GameCache.h"
 #include "towns/TownItem.h"
@@ -94,8 +91,9 @@ void MakeZip(const fs::path& file, const std::vector<std::pair<std::string, std:
   ASSERT_EQ(zip_close(z), 0);
 }
 
-class GameLoaderTest : public testing_support::HostTest {
+class GameLoaderTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   // The app package is a folder of the test's own, so towns can be shipped in it.
   void Configure(engine::EngineSettings& settings) override {
     const fs::path packaged = tempDir() / "packaged";
@@ -107,10 +105,7 @@ class GameLoaderTest : public testing_support::HostTest {
   engine::RuntimePlatform HostPlatform() const override { return engine::RuntimePlatform::IPhonePlayer; }
 
   void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
+    BridgeAppTest::SetUp();
     NV::Plugin::IL::ILGlobal::Configure({.api_assembly = LOBBY_SCRIPTAPI_DLL});
     Msg::getInstance().Cleanup();
     installed_ = *AppRunningEnvironment::GetThirdGameResCachePath(kCode);
@@ -128,9 +123,7 @@ class GameLoaderTest : public testing_support::HostTest {
     Res::FileExistsDelegate = nullptr;
     Msg::getInstance().Cleanup();
     cache_.reset();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   // A town's files under a resfile folder: the scene bundle and the assembly bytes (none: no file).

@@ -11,11 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
-#include "framework/SingletonManager.h"
 #include "platform/engine/application.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace {
@@ -172,19 +169,9 @@ TEST(TownItemParse, TruncatedAndAlteredTextNeverCrashes) {
   EXPECT_GT(items, 0);
 }
 
-class TownItemPathsTest : public testing_support::HostTest {
+class TownItemPathsTest : public testing_support::BridgeAppTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
-  }
-  void TearDown() override {
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    NV::Third::Native::AppNativeSlots::Clear();
-    HostTest::TearDown();
-  }
+  bool PackagedSettings() const override { return false; }
   static TownItem Item(const std::string& md5) {
     TownItem item;
     item.game_code = "town_castle";

@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AppNativeCommunicator.h"
-#include "bridge/AppNativeSlots.h"
 #include "framework/FrameworkSlots.h"
-#include "framework/SingletonManager.h"
 #include "lobby/FrameworkConnect.h"
 #include "lobby/GeneralToastUI.h"
 #include "lobby/LobbyTypes.h"
@@ -23,7 +20,7 @@
 #include "platform/engine/bundle/asset_bundle.h"
 #include "platform/engine/bundle/bundle_writer.h"
 #include "platform/engine/text_asset.h"
-#include "tests/common/bridge/host_fixture.h"
+#include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/TownItem.h"
@@ -36,22 +33,15 @@ using NV::GameLobby::TownItem;
 using NV::GameLobby::TownListDataSource;
 using Tags = std::set<std::string>;
 
-class DataSourceTest : public testing_support::HostTest {
+class DataSourceTest : public testing_support::BridgeAppTest {
  protected:
+  bool PackagedSettings() const override { return false; }
   engine::RuntimePlatform HostPlatform() const override { return engine::RuntimePlatform::IPhonePlayer; }
-  void SetUp() override {
-    HostTest::SetUp();
-    NV::Third::Native::AppNativeSlots::Clear();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
-    (void)NV::Third::Native::AppNativeCommunicator::Instance();
-  }
   void TearDown() override {
-    RLFramework::SingletonManager::ReleaseAllSingleton();
     RLFramework::FrameworkSlots::Clear();
-    NV::Third::Native::AppNativeSlots::Clear();
     TownListDataSource::hasPromotion = nullptr;
     NV::GameLobby::GeneralToastUI::openToastUI = nullptr;
-    HostTest::TearDown();
+    BridgeAppTest::TearDown();
   }
 
   TownListDataSource& Source() { return TownListDataSource::Instance(); }
