@@ -117,6 +117,9 @@ void HostQueueDrain(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   Wiring& w = Wired();
   NativeMessageDistributer& queue = NativeMessageDistributer::sharedInstance();
+  // One untimed round first, so every repetition starts from pools and caches in their steady state.
+  FillQueue(kind, w);
+  queue.Process();
   for (auto _ : state) {
     state.PauseTiming();
     w.handled = 0;
@@ -160,9 +163,7 @@ void SwapDrain(benchmark::State& state) {
   for (int t = 0; t < kThreads; ++t)
     blocks.push_back(std::make_shared<PlainBlock>(
         PlainBlock{.owner = 1, .callback = [&handled](const std::string&) { ++handled; }}));
-  for (auto _ : state) {
-    state.PauseTiming();
-    handled = 0;
+  auto fill = [&] {
     std::vector<std::thread> producers;
     for (int t = 0; t < kThreads; ++t) {
       producers.emplace_back([&, t] {
@@ -185,7 +186,8 @@ void SwapDrain(benchmark::State& state) {
       });
     }
     for (auto& p : producers) p.join();
-    state.ResumeTiming();
+  };
+  auto drain = [&] {
     {
       std::lock_guard lock(mutex);
       waiting.swap(batch);
@@ -204,6 +206,16 @@ void SwapDrain(benchmark::State& state) {
     }
     // Destroying the batch lets go of the records' blocks and text, as the queue's recycling does.
     batch.clear();
+  };
+  // One untimed round first, as for the queue.
+  fill();
+  drain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    handled = 0;
+    fill();
+    state.ResumeTiming();
+    drain();
   }
   if (handled != kRecords) state.SkipWithError("the baseline did not hand out every record");
   state.SetItemsProcessed(state.iterations() * kRecords);
