@@ -16,7 +16,15 @@ std::size_t MappedBytes() {
   return mallinfo2().hblkhd;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLibraryAllocator = false;
+#else
+constexpr bool kLibraryAllocator = true;
+#endif
+
 TEST(ProcessMemory, LargeBlocksStayMappedAfterABiggerOneWasFreed) {
+  // The sanitizers bring allocators of their own, which the library's counts do not see.
+  if (!kLibraryAllocator) GTEST_SKIP() << "the C library's allocator is not in use";
   engine::KeepLargeBlocksMapped(std::size_t{1} << 20);
   // A freed 8 MiB block is what raises the library's own threshold past a texture's size.
   void* big = std::malloc(std::size_t{8} << 20);
