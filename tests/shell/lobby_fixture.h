@@ -199,10 +199,21 @@ class LobbyScreenTest : public lobby_ui_testing::LobbyUITestOn<testing_support::
     }
     return out;
   }
-  NV::GameLobby::GeneralToastUI* TopToast() {
+  // The top panel of the base layer when it is of class T, else null.
+  template <typename T>
+  T* Top() {
     const auto stack = BaseStack();
-    return stack.empty() ? nullptr : dynamic_cast<NV::GameLobby::GeneralToastUI*>(stack.back());
+    return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
   }
+  // The panels of class T on the base layer, bottom first.
+  template <typename T>
+  std::vector<T*> OnBase() {
+    std::vector<T*> found;
+    for (RLFramework::IUIPanel* panel : BaseStack())
+      if (T* p = dynamic_cast<T*>(panel)) found.push_back(p);
+    return found;
+  }
+  NV::GameLobby::GeneralToastUI* TopToast() { return Top<NV::GameLobby::GeneralToastUI>(); }
 
   PartnerLog partners;
   static inline NV::GameLobby::LobbyCompanionCallbacks companionCallbacks;

@@ -97,14 +97,6 @@ class ParentsAreaTest : public shell_testing::ServedLobbyTest {
     return RLFramework::StaticUtil::FindGameObjectByName(root, name);
   }
 
-  template <typename T>
-  std::vector<T*> OnBase() {
-    std::vector<T*> found;
-    for (RLFramework::IUIPanel* panel : BaseStack())
-      if (T* p = dynamic_cast<T*>(panel)) found.push_back(p);
-    return found;
-  }
-
   // The parents reach the list from the lobby screen, which shows the catalogue's towns first.
   void StartAtTheLobby() {
     OpenLobby();

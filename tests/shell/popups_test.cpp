@@ -118,11 +118,6 @@ class PopupsTest : public LobbyScreenTest {
     LobbyScreenTest::TearDown();
   }
 
-  template <typename T>
-  T* Top() {
-    const auto stack = BaseStack();
-    return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
-  }
   static engine::GameObject* Named(engine::Component* panel, const std::string& name) {
     return RLFramework::StaticUtil::FindGameObjectByName(panel->gameObject(), name);
   }

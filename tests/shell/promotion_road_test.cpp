@@ -100,11 +100,6 @@ class PromotionRoadTest : public shell_testing::ServedLobbyTest {
     ASSERT_TRUE(Settle([&] { return list->Cells()[index]->Content() != nullptr; }));
     Run(0.5);
   }
-  template <typename T>
-  T* Top() {
-    const auto stack = BaseStack();
-    return stack.empty() ? nullptr : dynamic_cast<T*>(stack.back());
-  }
   static engine::GameObject* Named(engine::GameObject* root, const std::string& name) {
     return RLFramework::StaticUtil::FindGameObjectByName(root, name);
   }
