@@ -33,6 +33,7 @@
 #include "tests/art/art_screens.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/companion/nuko_animations.h"
 #include "towns/TownItem.h"
 
 namespace {
@@ -116,17 +117,7 @@ TEST_F(CompanionScreensTest, TheCompanionOnTheLobby) {
   EXPECT_FALSE(nuko->nuko->gameObject()->activeSelf()) << "hidden until its first sequence";
   // Every animation and clip the sequences and flights name.
   const auto& data = *nuko->nuko->skeletonDataAsset->skeletonData();
-  for (const char* name :
-       {"box_show",       "nuko_goout",      "nuko_hide",        "wellcome_01",       "wellcome_02",
-        "wellcome_03",    "wellcome_04",     "fist_tip_market",  "gameback_00",       "nuko_idle01",
-        "nuko_idle02",    "house_idle01",    "house_idle02",     "house_idle03",      "clicknuko_01",
-        "clicknuko_02",   "show_02",         "show_03",          "show_ball",         "show_guitar",
-        "show_12",        "show_13",         "findnew_01",       "findnew_10",        "recommend_03",
-        "recommend_10",   "bubble_01_goout", "bubble_01_idle",   "bubble_01_hide",    "bubble_02_goout",
-        "bubble_02_idle", "bubble_02_hide",  "nuko_video_1",     "nuko_video_2a",     "nuko_video_2b",
-        "nuko_video_2c",  "nuko_video_3",    "nuko_fly01_zuo_t", "nuko_idle2fly_zuo", "nuko_idle2fly_you",
-        "nuko_fly02_zuo", "nuko_fly02_you",  "nuko_fly01_you",   "nuko_fly01_zuo",    "nuko_stop_zuo",
-        "nuko_stop_you",  "nuko_fly01_you_t"})
+  for (const std::string& name : companion_test::AnimationNames())
     EXPECT_TRUE(data.FindAnimation(std::string(NukoCompanion::kAnimationPrefix) + name)) << name;
   EXPECT_GE(data.FindSlotIndex("icon"), 0);
   EXPECT_GE(data.FindSlotIndex("icon2"), 0);
