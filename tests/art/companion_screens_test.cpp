@@ -4,15 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "app/art/painter.h"
-#include "app/art/recipe.h"
 #include "companion/NukoCompanion.h"
 #include "extensions/ExtensionTypes.h"
 #include "framework/SingletonManager.h"
@@ -71,28 +67,13 @@ class CompanionScreensTest : public testing_support::EngineTest {
 
   // The bubble icon of a sample town, drawn from its art recipe.
   static std::shared_ptr<engine::Texture2D> TownIcon(const std::string& code) {
-    fs::path here(__FILE__);
-    if (here.is_relative()) here = fs::canonical("/proc/self/exe").parent_path().parent_path() / here;
-    const fs::path file = here.parent_path().parent_path().parent_path() / "samples/towns" / code / "art" /
-                          (code + ".art.json");
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
+    const auto painted = art_testing::PaintRecipe(
+        fs::path(LOBBY_SAMPLES_DIR) / "towns" / code / "art" / (code + ".art.json"), "bubble.png");
+    if (painted.empty()) return nullptr;
+    auto texture = std::make_shared<engine::Texture2D>(2, 2);
     std::string error;
-    auto recipe = art::ReadRecipe(text.str(), error);
-    EXPECT_TRUE(recipe) << file << ": " << error;
-    if (!recipe) return nullptr;
-    for (const art::ImageRecipe& image : recipe->images) {
-      if (image.file != "bubble.png") continue;
-      art::Pixels px;
-      art::Painter painter;
-      EXPECT_TRUE(painter.Paint(image, px, error)) << error;
-      auto texture = std::make_shared<engine::Texture2D>(px.width, px.height);
-      EXPECT_TRUE(texture->LoadImage(art::EncodePng(px), false, &error)) << error;
-      return texture;
-    }
-    ADD_FAILURE() << code << " has no bubble icon";
-    return nullptr;
+    EXPECT_TRUE(texture->LoadImage(painted[0].second, false, &error)) << error;
+    return texture;
   }
   static std::shared_ptr<NV::GameLobby::TownItem> Town(const std::string& code) {
     auto item = std::make_shared<NV::GameLobby::TownItem>();

@@ -13,8 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/art/painter.h"
-#include "app/art/recipe.h"
 #include "extensions/ExtensionTypes.h"
 #include "parents/PlusAppListCell.h"
 #include "parents/PopupTypes.h"
@@ -87,29 +85,12 @@ class PopupScreensTest : public testing_support::EngineTest {
     engine::Transform* t = go->transform()->Find(path);
     return t ? t->gameObject() : nullptr;
   }
-  // Every image of the recipe, painted.
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> Paint(const fs::path& recipeFile) {
-    std::ifstream in(recipeFile);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string error;
-    auto recipe = art::ReadRecipe(text, error);
-    EXPECT_TRUE(recipe) << error;
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
-    if (!recipe) return out;
-    for (const auto& image : recipe->images) {
-      art::Pixels px;
-      art::Painter painter;
-      EXPECT_TRUE(painter.Paint(image, px, error)) << error;
-      out.emplace_back(image.file, art::EncodePng(px));
-    }
-    return out;
-  }
   // A sample promotion item's pop-up, put among this case's packaged templates, as the app package holds
   // it.
   void PackSamplePromotion(const std::string& code) {
     const fs::path from = kSamples / "towns" / code / "alert";
     const fs::path to = fs::path(engine::Application::streamingAssetsPath()) / "UI/DivertAlertUI";
-    for (const auto& [file, png] : Paint(from / (code + "_alert.art.json"))) {
+    for (const auto& [file, png] : art_testing::PaintRecipe(from / (code + "_alert.art.json"))) {
       std::ofstream(to / file, std::ios::binary)
           .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
       written_.push_back(to / file);
@@ -189,7 +170,7 @@ TEST_F(PopupScreensTest, FamilyAppStrip) {
   Step();
   engine::Transform* apps = Find(strip, "Band/ScrollView/Content/Apps")->transform();
   // Icons as the family-app list downloads them: the sample icons of the content server.
-  const auto icons = Paint(kSamples / "family_apps" / "icons.art.json");
+  const auto icons = art_testing::PaintRecipe(kSamples / "family_apps" / "icons.art.json");
   ASSERT_FALSE(icons.empty());
   const char* names[] = {"Tales", "Paint", "Music", "Sums", "Garden"};
   std::vector<std::unique_ptr<NV::GameLobby::PlusAppListCell>> cells;
