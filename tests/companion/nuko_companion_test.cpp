@@ -244,12 +244,24 @@ TEST_F(NukoTest, AFlightLastsItsDurationPlusItsLeadInsOfCompanionTime) {
 
 class NukoRecommendTest : public NukoTest {
  protected:
-  void Recommend() {
+  // One town recommended from the box, its bubble out; with `videoGuide`, a town with a video whose guide
+  // is still to be shown.
+  void Recommend(bool videoGuide = false) {
     Home();
     nuko->bubbleTextures = {Icon()};
     nuko->commonParams = {Town("town_barn")};
+    if (videoGuide) {
+      nuko->hasVideo = true;
+      nuko->needsVideoGuide = true;
+    }
     nuko->ToState(State::RecommendNotPlayed);
     ASSERT_TRUE(RunUntil([&] { return nuko->flagIsBubbleShowing; }));
+  }
+  // The bubble of a town with a video guide tapped: the companion waits for the lobby's video button.
+  void WaitForVideoButton() {
+    ASSERT_NO_FATAL_FAILURE(Recommend(true));
+    nuko->btnBubble1->onClick().Invoke();
+    ASSERT_TRUE(RunUntil([&] { return delegate.Count("wait-video 1") == 1; }));
   }
   const skeleton::Slot* IconSlot() { return graphic->skeleton()->FindSlot("icon"); }
 };
@@ -291,15 +303,7 @@ TEST_F(NukoRecommendTest, InterruptTakesTheBubblesDownAndLaterTapsReportNothing)
 }
 
 TEST_F(NukoRecommendTest, AScrollCancelsTheVideoButtonWaitButTheGuideIsRecorded) {
-  Home();
-  nuko->bubbleTextures = {Icon()};
-  nuko->commonParams = {Town("town_barn")};
-  nuko->hasVideo = true;
-  nuko->needsVideoGuide = true;
-  nuko->ToState(State::RecommendNotPlayed);
-  ASSERT_TRUE(RunUntil([&] { return nuko->flagIsBubbleShowing; }));
-  nuko->btnBubble1->onClick().Invoke();
-  ASSERT_TRUE(RunUntil([&] { return delegate.Count("wait-video 1") == 1; }));
+  ASSERT_NO_FATAL_FAILURE(WaitForVideoButton());
   EXPECT_EQ(delegate.Count("guide"), 1);
   Run(10);
   EXPECT_EQ(delegate.Count("wait-video 0"), 0) << "the companion waits for the tap";
@@ -315,15 +319,7 @@ TEST_F(NukoRecommendTest, AScrollCancelsTheVideoButtonWaitButTheGuideIsRecorded)
 }
 
 TEST_F(NukoRecommendTest, ATappedVideoButtonEndsTheGuideWithItsLineAndTheVideo) {
-  Home();
-  nuko->bubbleTextures = {Icon()};
-  nuko->commonParams = {Town("town_barn")};
-  nuko->hasVideo = true;
-  nuko->needsVideoGuide = true;
-  nuko->ToState(State::RecommendNotPlayed);
-  ASSERT_TRUE(RunUntil([&] { return nuko->flagIsBubbleShowing; }));
-  nuko->btnBubble1->onClick().Invoke();
-  ASSERT_TRUE(RunUntil([&] { return delegate.Count("wait-video 1") == 1; }));
+  ASSERT_NO_FATAL_FAILURE(WaitForVideoButton());
   nuko->flagWaitClickVideoButton = Flag::Clicked;
   ASSERT_TRUE(RunUntil([&] { return delegate.Count("video 1") == 1; }));
   EXPECT_TRUE(Played("nuko_video_3"));
