@@ -5,20 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "tests/app/program_runs.h"
 #include "tests/common/engine_fixture.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using app_testing::ReadAll;
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

@@ -3,16 +3,12 @@
 // malformed and hostile text.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/lobby_options.h"
 #include "app/lobby_run_script.h"
+#include "tests/app/program_runs.h"
 #include "tests/common/engine_fixture.h"
 
 namespace {
@@ -23,19 +19,12 @@ struct ProgramRun {
   std::string err{};
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ProgramOptionsTest : public testing_support::EngineTest {
  protected:
   ProgramRun Run(const std::string& args) {
     const std::string out = (tempDir() / "out.txt").string(), err = (tempDir() / "err.txt").string();
-    const std::string command =
-        std::string("'") + LOBBY_PROGRAM + "' " + args + " > '" + out + "' 2> '" + err + "' < /dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    const int exit = app_testing::RunProgram(args, "> '" + out + "' 2> '" + err + "'");
+    return {exit, app_testing::ReadAll(out), app_testing::ReadAll(err)};
   }
 };
 

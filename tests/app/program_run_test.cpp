@@ -4,12 +4,7 @@
 // log goes to its file with the town's own lines marked.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,25 +12,20 @@
 #include "app/lobby_gallery.h"
 #include "app/lobby_options.h"
 #include "platform/engine/media/texture2d.h"
+#include "tests/app/program_runs.h"
 #include "tests/common/engine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using app_testing::ReadAll;
 
 class ProgramRunTest : public testing_support::EngineTest {
  protected:
   // The exit code; the output streams are in out.txt.
   int Run(const std::string& args) {
-    const std::string command = std::string("'") + LOBBY_PROGRAM + "' --no-pacing " + args + " > '" +
-                                (tempDir() / "out.txt").string() + "' 2>&1 < /dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return app_testing::RunProgram("--no-pacing " + args,
+                                   "> '" + (tempDir() / "out.txt").string() + "' 2>&1");
   }
   std::string Output() { return ReadAll(tempDir() / "out.txt"); }
 
