@@ -14,7 +14,6 @@
 #include "framework/SingletonManager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
-#include "platform/engine/log.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/prefab.h"
 #include "platform/engine/render/ui_renderer.h"
@@ -139,8 +138,7 @@ TEST_F(CompanionScreensTest, TheCompanionOnTheLobby) {
   nuko->SetAnimationForState(0, "nuko_fly02_you", true);
   Run(0.1);
   Shoot("companion_flying");
-  for (const auto& line : log_->lines())
-    if (line.type != engine::LogType::Log) ADD_FAILURE() << line.text;
+  art_testing::ExpectNoProblems(*log_);
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST_F(VideoScreensTest, IntroVideoShowsADecodedFrameWithItsTime) {
       video::ReadClipFrameIndex(texture->GetRawTextureData().data(), texture->width(), texture->height());
   EXPECT_EQ(shown, static_cast<int>(panel->player->CurrentPlaybackTime() * 30 + 1e-3) & 255);
   Shoot("video_alert_paused");
-  for (const auto& line : log.lines())
-    if (line.type != engine::LogType::Log) ADD_FAILURE() << line.text;
+  art_testing::ExpectNoProblems(log);
 
   panel->player->OnPlaybackDidFinish(panel->player->nativePlayerId(), 3);
   Step();
