@@ -34,6 +34,7 @@
 #include "tests/art/art_screens.h"
 #include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/shell/scratch_package.h"
 
 namespace {
 
@@ -46,14 +47,8 @@ class PopupScreensTest : public testing_support::EngineTest {
   void Configure(engine::EngineSettings& s) override {
     s.screen_width = 2494;
     s.screen_height = 1536;
-    // A scratch copy of the app's resources: the cases add a sample promotion's templates, and suites run
-    // side by side over the shared build folder.
-    const fs::path package = tempDir() / "package";
-    const fs::path from =
-        !s.packaged_path.empty() ? fs::path(s.packaged_path) : fs::current_path() / "resources";
-    ASSERT_TRUE(fs::is_directory(from)) << "no app resources at " << from;
-    fs::copy(from, package, fs::copy_options::recursive);
-    s.packaged_path = package.string();
+    // The cases add a sample promotion's templates.
+    shell_testing::UseScratchPackage(s, tempDir());
   }
   void SetUp() override {
     EngineTest::SetUp();
@@ -68,7 +63,6 @@ class PopupScreensTest : public testing_support::EngineTest {
     lobby_ = Load("UI/LobbyUI/LobbyUI");
   }
   void TearDown() override {
-    for (const fs::path& file : written_) fs::remove(file);
     log_.reset();
     EngineTest::TearDown();
   }
@@ -93,11 +87,9 @@ class PopupScreensTest : public testing_support::EngineTest {
     for (const auto& [file, png] : art_testing::PaintRecipe(from / (code + "_alert.art.json"))) {
       std::ofstream(to / file, std::ios::binary)
           .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-      written_.push_back(to / file);
     }
     fs::copy_file(from / (code + "_alert.prefab.json"), to / (code + "_alert.prefab.json"),
                   fs::copy_options::overwrite_existing);
-    written_.push_back(to / (code + "_alert.prefab.json"));
   }
   void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
   void ExpectNoProblems() { art_testing::ExpectNoProblems(*log_); }
@@ -106,7 +98,6 @@ class PopupScreensTest : public testing_support::EngineTest {
   engine::GameObject* lobby_ = nullptr;
   engine::UiRenderer renderer_;
   std::optional<testing_support::LogCapture> log_;
-  std::vector<fs::path> written_;
 };
 
 TEST_F(PopupScreensTest, Promotion) {

@@ -38,6 +38,7 @@
 #include "tests/common/local_http_server.h"
 #include "tests/common/log_capture.h"
 #include "tests/shell/lobby_fixture.h"
+#include "tests/shell/scratch_package.h"
 
 namespace shell_testing {
 namespace {
@@ -82,16 +83,10 @@ std::string PromotionTemplate(const std::string& name, bool withClose) {
 
 class PopupsTest : public LobbyScreenTest {
  protected:
-  // A scratch copy of the app's resources: the cases add promotion templates of their own, and suites run
-  // side by side over the shared build folder.
+  // The cases add promotion templates of their own.
   void Configure(engine::EngineSettings& settings) override {
     LobbyScreenTest::Configure(settings);
-    const fs::path package = tempDir() / "package";
-    const fs::path from =
-        !settings.packaged_path.empty() ? fs::path(settings.packaged_path) : fs::current_path() / "resources";
-    ASSERT_TRUE(fs::is_directory(from)) << "no app resources at " << from;
-    fs::copy(from, package, fs::copy_options::recursive);
-    settings.packaged_path = package.string();
+    UseScratchPackage(settings, tempDir());
   }
   void SetUp() override {
     LobbyScreenTest::SetUp();
@@ -104,7 +99,6 @@ class PopupsTest : public LobbyScreenTest {
           std::pair{"test_ab_alert_subpackage_default", true}}) {
       const fs::path file = folder / (std::string(name) + ".prefab.json");
       std::ofstream(file) << PromotionTemplate(name, withClose);
-      written_.push_back(file);
     }
     host().SetResponder("can_open_app", [this](host::SimulatedHost&, const host::HostCall& call) {
       const std::string app = json::parse(call.paramStr).at(0).get<std::string>();
@@ -112,7 +106,6 @@ class PopupsTest : public LobbyScreenTest {
     });
   }
   void TearDown() override {
-    for (const fs::path& file : written_) fs::remove(file);
     PlusAppListMono::plusVipManager = nullptr;
     manager.reset();
     LobbyScreenTest::TearDown();
@@ -143,7 +136,6 @@ class PopupsTest : public LobbyScreenTest {
   std::unique_ptr<PlusVipManager> manager;
 
  private:
-  std::vector<fs::path> written_;
 };
 
 // --- Promotion pop-ups.
