@@ -1,7 +1,8 @@
 #pragma once
 // What the screenshot suites share: writing a frame into the build's art_screens folder (printed, so a
-// person can open it), the rule that a template shows itself without a warning or error, and the images
-// of an art recipe painted as the content build paints them.
+// person can open it), the rule that a template shows itself without a warning or error, the images of
+// an art recipe painted as the content build paints them, and a fixture that shows the app's templates
+// on a tablet-sized screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +19,19 @@
 
 #include "app/art/painter.h"
 #include "app/art/recipe.h"
+#include "extensions/ExtensionTypes.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/instantiate.h"
 #include "platform/engine/log.h"
+#include "platform/engine/prefab.h"
 #include "platform/engine/render/ui_renderer.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/skeleton/skeleton_types.h"
+#include "shell/ShellTypes.h"
+#include "tests/common/engine_fixture.h"
 #include "tests/common/log_capture.h"
 
 namespace art_testing {
@@ -61,5 +75,55 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> PaintRecip
   if (!only.empty()) ADD_FAILURE() << file << " has no " << only;
   return out;
 }
+
+// The app's templates on a 2494x1536 screen under a "UIRoot" canvas made after the first frame, with the
+// engine log captured from that frame on.
+class ScreenTest : public testing_support::EngineTest {
+ protected:
+  void Configure(engine::EngineSettings& s) override {
+    s.screen_width = 2494;
+    s.screen_height = 1536;
+  }
+  void SetUp() override {
+    EngineTest::SetUp();
+    RegisterTypes();
+    log_.emplace();
+    Step();
+    root_ = engine::GameObject::Create("UIRoot", std::make_unique<engine::RectTransform>());
+    root_->AddComponent<engine::Canvas>();
+  }
+  void TearDown() override {
+    log_.reset();
+    EngineTest::TearDown();
+  }
+  // On the fresh engine, before the log is captured: the types the templates name (the skeleton's, the
+  // extensions' and the shell's).
+  virtual void RegisterTypes() {
+    skeleton::RegisterSkeletonTypes();
+    NV::Third::Extension::RegisterExtensionTypes();
+    NV::GameLobby::RegisterShellTypes();
+  }
+
+  // The template at `path` under `parent` (the root when null), after one frame; null, and a failure, when
+  // it does not load.
+  engine::GameObject* Load(const std::string& path, engine::Transform* parent = nullptr) {
+    auto prefab = engine::Resources::Load<engine::Prefab>(path);
+    EXPECT_TRUE(prefab) << path;
+    if (!prefab) return nullptr;
+    engine::GameObject* go = engine::Instantiate(*prefab, parent ? parent : root_->transform());
+    Step();
+    return go;
+  }
+  static engine::GameObject* Find(engine::GameObject* go, const std::string& path) {
+    engine::Transform* t = go->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
+  void Shoot(const std::string& name) { SaveScreen(renderer_, name); }
+  void ExpectNoProblems() { art_testing::ExpectNoProblems(*log_); }
+
+  engine::GameObject* root_ = nullptr;
+  engine::UiRenderer renderer_;
+  std::optional<testing_support::LogCapture> log_;
+};
 
 }  // namespace art_testing

@@ -6,28 +6,20 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "companion/NukoCompanion.h"
-#include "extensions/ExtensionTypes.h"
 #include "framework/SingletonManager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instantiate.h"
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/prefab.h"
-#include "platform/engine/render/ui_renderer.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/transform.h"
-#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/savestore/save_store.h"
 #include "platform/skeleton/skeleton_graphic.h"
-#include "platform/skeleton/skeleton_types.h"
-#include "shell/ShellTypes.h"
 #include "tests/art/art_screens.h"
-#include "tests/common/engine_fixture.h"
-#include "tests/common/log_capture.h"
 #include "tests/companion/nuko_animations.h"
 #include "towns/TownItem.h"
 
@@ -37,31 +29,19 @@ namespace fs = std::filesystem;
 using NV::GameLobby::NukoCompanion;
 using State = NukoCompanion::State;
 
-class CompanionScreensTest : public testing_support::EngineTest {
+class CompanionScreensTest : public art_testing::ScreenTest {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 2494;
-    s.screen_height = 1536;
-  }
-  void SetUp() override {
-    EngineTest::SetUp();
+  // No singleton an earlier case left behind (the companion's model among them) reaches this one.
+  void RegisterTypes() override {
     RLFramework::SingletonManager::ReleaseAllSingleton();
-    skeleton::RegisterSkeletonTypes();
-    NV::Third::Extension::RegisterExtensionTypes();
-    NV::GameLobby::RegisterShellTypes();
-    log_.emplace();
-    Step();
-    root_ = engine::GameObject::Create("UIRoot", std::make_unique<engine::RectTransform>());
-    root_->AddComponent<engine::Canvas>();
+    ScreenTest::RegisterTypes();
   }
   void TearDown() override {
-    log_.reset();
     RLFramework::SingletonManager::ReleaseAllSingleton();
     savestore::DiscardAllCachedFiles();
-    EngineTest::TearDown();
+    ScreenTest::TearDown();
   }
 
-  void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
   void Run(double seconds) { StepFrames(static_cast<int>(seconds * 60 + 0.5), 1.0 / 60); }
 
   // The bubble icon of a sample town, drawn from its art recipe.
@@ -79,10 +59,6 @@ class CompanionScreensTest : public testing_support::EngineTest {
     item->game_code = code;
     return item;
   }
-
-  engine::GameObject* root_ = nullptr;
-  engine::UiRenderer renderer_;
-  std::optional<testing_support::LogCapture> log_;
 };
 
 TEST_F(CompanionScreensTest, TheCompanionOnTheLobby) {
@@ -138,7 +114,7 @@ TEST_F(CompanionScreensTest, TheCompanionOnTheLobby) {
   nuko->SetAnimationForState(0, "nuko_fly02_you", true);
   Run(0.1);
   Shoot("companion_flying");
-  art_testing::ExpectNoProblems(*log_);
+  ExpectNoProblems();
 }
 
 }  // namespace

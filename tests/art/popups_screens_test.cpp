@@ -7,33 +7,22 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "extensions/ExtensionTypes.h"
 #include "parents/PlusAppListCell.h"
 #include "parents/PopupTypes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/instantiate.h"
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
-#include "platform/engine/prefab.h"
-#include "platform/engine/render/ui_renderer.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/transform.h"
-#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/input_field.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
-#include "platform/skeleton/skeleton_types.h"
-#include "shell/ShellTypes.h"
 #include "tests/art/art_screens.h"
-#include "tests/common/engine_fixture.h"
-#include "tests/common/log_capture.h"
 #include "tests/shell/scratch_package.h"
 
 namespace {
@@ -42,42 +31,20 @@ namespace fs = std::filesystem;
 
 const fs::path kSamples = LOBBY_SAMPLES_DIR;
 
-class PopupScreensTest : public testing_support::EngineTest {
+class PopupScreensTest : public art_testing::ScreenTest {
  protected:
   void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 2494;
-    s.screen_height = 1536;
+    ScreenTest::Configure(s);
     // The cases add a sample promotion's templates.
     shell_testing::UseScratchPackage(s, tempDir());
   }
   void SetUp() override {
-    EngineTest::SetUp();
-    skeleton::RegisterSkeletonTypes();
-    NV::Third::Extension::RegisterExtensionTypes();
-    NV::GameLobby::RegisterShellTypes();
-    NV::GameLobby::RegisterPopupTypes();
-    log_.emplace();
-    Step();
-    root_ = engine::GameObject::Create("UIRoot", std::make_unique<engine::RectTransform>());
-    root_->AddComponent<engine::Canvas>();
+    ScreenTest::SetUp();
     lobby_ = Load("UI/LobbyUI/LobbyUI");
   }
-  void TearDown() override {
-    log_.reset();
-    EngineTest::TearDown();
-  }
-
-  engine::GameObject* Load(const std::string& path, engine::Transform* parent = nullptr) {
-    auto prefab = engine::Resources::Load<engine::Prefab>(path);
-    EXPECT_TRUE(prefab) << path;
-    if (!prefab) return nullptr;
-    engine::GameObject* go = engine::Instantiate(*prefab, parent ? parent : root_->transform());
-    Step();
-    return go;
-  }
-  static engine::GameObject* Find(engine::GameObject* go, const std::string& path) {
-    engine::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
+  void RegisterTypes() override {
+    ScreenTest::RegisterTypes();
+    NV::GameLobby::RegisterPopupTypes();
   }
   // A sample promotion item's pop-up, put among this case's packaged templates, as the app package holds
   // it.
@@ -91,13 +58,7 @@ class PopupScreensTest : public testing_support::EngineTest {
     fs::copy_file(from / (code + "_alert.prefab.json"), to / (code + "_alert.prefab.json"),
                   fs::copy_options::overwrite_existing);
   }
-  void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
-  void ExpectNoProblems() { art_testing::ExpectNoProblems(*log_); }
-
-  engine::GameObject* root_ = nullptr;
   engine::GameObject* lobby_ = nullptr;
-  engine::UiRenderer renderer_;
-  std::optional<testing_support::LogCapture> log_;
 };
 
 TEST_F(PopupScreensTest, Promotion) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <initializer_list>
-#include <optional>
 
 #include <iostream>
 #include <memory>
@@ -13,71 +12,29 @@
 #include <vector>
 
 #include "app/art/painter.h"
-#include "extensions/ExtensionTypes.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/instantiate.h"
-#include "platform/engine/log.h"
 #include "platform/engine/media/audio_source.h"
 #include "platform/engine/media/sprite.h"
 #include "platform/engine/media/texture2d.h"
-#include "platform/engine/prefab.h"
-#include "platform/engine/render/ui_renderer.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/scene_document.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/ui/button.h"
-#include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/scroll_rect.h"
 #include "platform/skeleton/skeleton_graphic.h"
-#include "platform/skeleton/skeleton_types.h"
 #include "shell/LauncherUI.h"
 #include "shell/LoadingUI.h"
 #include "shell/LobbyUI.h"
-#include "shell/ShellTypes.h"
 #include "tests/art/art_screens.h"
-#include "tests/common/engine_fixture.h"
-#include "tests/common/log_capture.h"
 #include "towns/TownListMono.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScreensTest : public testing_support::EngineTest {
+class ScreensTest : public art_testing::ScreenTest {
  protected:
-  void Configure(engine::EngineSettings& s) override {
-    s.screen_width = 2494;
-    s.screen_height = 1536;
-  }
-  void SetUp() override {
-    EngineTest::SetUp();
-    skeleton::RegisterSkeletonTypes();
-    NV::Third::Extension::RegisterExtensionTypes();
-    NV::GameLobby::RegisterShellTypes();
-    log_.emplace();
-    Step();
-    root_ = engine::GameObject::Create("UIRoot", std::make_unique<engine::RectTransform>());
-    root_->AddComponent<engine::Canvas>();
-  }
-  void TearDown() override {
-    log_.reset();
-    EngineTest::TearDown();
-  }
-
-  engine::GameObject* Load(const std::string& path) {
-    auto prefab = engine::Resources::Load<engine::Prefab>(path);
-    EXPECT_TRUE(prefab) << path;
-    if (!prefab) return nullptr;
-    engine::GameObject* go = engine::Instantiate(*prefab, root_->transform());
-    Step();
-    return go;
-  }
-  static engine::GameObject* Find(engine::GameObject* go, const std::string& path) {
-    engine::Transform* t = go->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-  }
   // The fields of `go`'s component `type` as a document writes them: a bound field is a "$ref" there.
   static nlohmann::json Fields(engine::GameObject* go, const std::string& type) {
     auto doc = engine::SceneDocument::Write({go});
@@ -96,12 +53,6 @@ class ScreensTest : public testing_support::EngineTest {
     for (const char* n : names)
       EXPECT_TRUE(fields.contains(n) && !fields[n].is_null()) << n << " is not bound";
   }
-  void Shoot(const std::string& name) { art_testing::SaveScreen(renderer_, name); }
-  void ExpectNoProblems() { art_testing::ExpectNoProblems(*log_); }
-
-  engine::GameObject* root_ = nullptr;
-  engine::UiRenderer renderer_;
-  std::optional<testing_support::LogCapture> log_;
 };
 
 TEST_F(ScreensTest, Welcome) {
