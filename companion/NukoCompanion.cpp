@@ -23,6 +23,8 @@ namespace {
 using NV::Game::Core::NVLog;
 using State = NukoCompanion::State;
 
+// The slots that carry the bubble icons; looked up by name each time, since the skeleton may be made
+// afresh.
 constexpr const char* kSlotIcon1 = "icon";
 constexpr const char* kSlotIcon2 = "icon2";
 constexpr const char* kIconAttachment = "icon";
@@ -159,14 +161,13 @@ void NukoCompanion::ToState(State state, std::function<void()> completion) {
   _coWaiting = {};
   _flying = false;
   if (_lineOpen) DidSay();
-  _mainCoroutine = StartCoroutine(RunSequence(state, std::move(completion)));
+  StartCoroutine(RunSequence(state, std::move(completion)));
 }
 
 void NukoCompanion::Interrupt(bool autoGoHome) {
   if (_flying || _state == State::InHome) return;
   StopAllCoroutines();
   _coWaiting = {};
-  _mainCoroutine = {};
   _flying = false;
   // The line broken off here never reaches its end, so the lobby's sound is given back now.
   if (_lineOpen) DidSay();
@@ -183,7 +184,7 @@ void NukoCompanion::Interrupt(bool autoGoHome) {
   EnableScroll();
   ReleaseBubble();
   ToggleWaitClickVideoButtonState(false);
-  if (autoGoHome) _mainCoroutine = StartCoroutine(SeqGoHome());
+  if (autoGoHome) StartCoroutine(SeqGoHome());
 }
 
 void NukoCompanion::StopWait() {

@@ -217,10 +217,7 @@ class NukoCompanion : public engine::MonoBehaviour {
   int Draw(int minInclusive, int maxInclusive);
 
   State _state = State::Init;
-  engine::Coroutine _mainCoroutine{};
   engine::Coroutine _coWaiting{};
-  // The slots "icon" and "icon2" that carry the bubble icons; looked up by name each time, since the
-  // skeleton may be made afresh.
   bool _needsForceUpdateCanvases = false;
   bool _isPause = false;
   bool _nukoInteractionEnabled = false;
