@@ -1,6 +1,5 @@
 #include "parents/PlusVipManager.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
