@@ -35,6 +35,12 @@ std::string Prefixed(std::string_view name) {
   return std::string(NukoCompanion::kAnimationPrefix) + std::string(name);
 }
 
+// The wait for `entry` to end. An entry replaced before its end never completes, so its disposal ends the
+// wait too: a routine must not wait for it for ever.
+engine::WaitUntil EntryEnded(std::shared_ptr<skeleton::TrackEntry> entry) {
+  return {[entry = std::move(entry)] { return entry->isComplete() || entry->isDisposed(); }};
+}
+
 // The sequence that a state starts; Init, Waiting, GoHome and VideoGuideWaitUserClick have none of their
 // own (Waiting and GoHome only follow other sequences).
 bool HasSequence(State state) {
@@ -315,8 +321,7 @@ engine::Routine NukoCompanion::PlayNukoAnimation(std::string animationName, std:
     if (i + 1 < tickCount) co_await engine::WaitForNextFrame{};
   }
   if (entry) {
-    // An entry replaced before its end never completes; the routine must not wait for it for ever.
-    engine::WaitUntil done{[entry] { return entry->isComplete() || entry->isDisposed(); }};
+    engine::WaitUntil done = EntryEnded(entry);
     co_await done;
   }
   if (said && _lineOpen) DidSay();
@@ -597,7 +602,7 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
   }
   _needsForceUpdateCanvases = true;
   if (goout) {
-    engine::WaitUntil shown{[goout] { return goout->isComplete() || goout->isDisposed(); }};
+    engine::WaitUntil shown = EntryEnded(goout);
     co_await shown;
   }
 
@@ -609,7 +614,7 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
   Update();
 
   if (std::shared_ptr<skeleton::TrackEntry> hide = SetAnimationForState(1, bubbleHide, false)) {
-    engine::WaitUntil hidden{[hide] { return hide->isComplete() || hide->isDisposed(); }};
+    engine::WaitUntil hidden = EntryEnded(hide);
     co_await hidden;
   }
   ClearBubbleIcons();
