@@ -183,10 +183,7 @@ void NukoCompanion::Interrupt(bool autoGoHome) {
     if (skeleton::AnimationState* anim = graphic->animationState()) anim->ClearTracks();
     if (skeleton::Skeleton* sk = graphic->skeleton()) sk->SetToSetupPose();
   }
-  if (engine::AudioSource* src = audioSource.get()) {
-    src->Stop();
-    src->set_clip(nullptr);
-  }
+  StopVoice();
   EnableScroll();
   ReleaseBubble();
   ToggleWaitClickVideoButtonState(false);
@@ -301,10 +298,7 @@ engine::Routine NukoCompanion::PlayNukoAnimation(std::string animationName, std:
                                                  int tickCount, std::function<void()> tick) {
   bool said = false;
   if (!audioName.empty()) {
-    if (engine::AudioSource* src = audioSource.get()) {
-      src->set_clip(LoadClip(audioName));
-      if (src->clip()) src->Play();
-    }
+    PlayVoice(audioName);
     if (isSay) {
       WillSay();
       said = true;
@@ -589,10 +583,7 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
   co_await PlayNukoAnimation(all ? "recommend_03" : "findnew_01", all ? "recommend_03" : "findnew_01", true);
 
   SetAnimationForState(0, "nuko_idle01", true);
-  if (engine::AudioSource* src = audioSource.get()) {
-    src->set_clip(LoadClip("nukoidle_1"));
-    if (src->clip()) src->Play();
-  }
+  PlayVoice("nukoidle_1");
   std::shared_ptr<skeleton::TrackEntry> goout = SetAnimationForState(1, bubbleGoout, false);
   co_await engine::WaitForNextFrame{};
 
@@ -618,10 +609,7 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
     co_await hidden;
   }
   ClearBubbleIcons();
-  if (engine::AudioSource* src = audioSource.get()) {
-    src->Stop();
-    src->set_clip(nullptr);
-  }
+  StopVoice();
   ReleaseBubble();
 
   co_await NukoFly();
@@ -694,6 +682,20 @@ float NukoCompanion::AnimationLength(std::string_view animationName) {
 
 std::shared_ptr<engine::AudioClip> NukoCompanion::LoadClip(std::string_view name) const {
   return engine::Resources::Load<engine::AudioClip>(std::string(kAudioFolder) + std::string(name));
+}
+
+void NukoCompanion::PlayVoice(std::string_view name) {
+  engine::AudioSource* src = audioSource.get();
+  if (!src) return;
+  src->set_clip(LoadClip(name));
+  if (src->clip()) src->Play();
+}
+
+void NukoCompanion::StopVoice() {
+  engine::AudioSource* src = audioSource.get();
+  if (!src) return;
+  src->Stop();
+  src->set_clip(nullptr);
 }
 
 void NukoCompanion::SetBubbleIcon(skeleton::Slot* slot, std::size_t index) {

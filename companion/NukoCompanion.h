@@ -210,6 +210,10 @@ class NukoCompanion : public engine::MonoBehaviour {
   void ActivateSkeleton();
   float AnimationLength(std::string_view animationName);
   std::shared_ptr<engine::AudioClip> LoadClip(std::string_view name) const;
+  // Plays the clip `name` on the voice (silent when there is no such clip) / stops the voice and lets
+  // its clip go.
+  void PlayVoice(std::string_view name);
+  void StopVoice();
   void SetBubbleIcon(skeleton::Slot* slot, std::size_t index);
   void ClearBubbleIcons();
   void OnMeshRebuilt();
