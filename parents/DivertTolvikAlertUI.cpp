@@ -55,13 +55,12 @@ void DivertTolvikAlertUI::SetBtnCallBack(Action onSubmit, Action onClose) {
 void DivertTolvikAlertUI::OnInit() {
   BindDismissTimeline(tlDismiss.get());
   if (engine::Button* ok = btnOk.get()) {
-    _okToken = ok->onClick().Subscribe([this] { OnClickOk(); });
+    ok->onClick().Subscribe([this] { OnClickOk(); });
     tween::ScaleTo(ok->transform(), 1.1f, 0.7f)
         .SetLoops(-1, tween::LoopType::Yoyo)
         .SetEase(tween::Ease::InOutSine);
   }
-  if (engine::Button* close = btnClose.get())
-    _closeToken = close->onClick().Subscribe([this] { OnClickClose(); });
+  if (engine::Button* close = btnClose.get()) close->onClick().Subscribe([this] { OnClickClose(); });
 }
 
 void DivertTolvikAlertUI::OnOpen(const RLFramework::UIArgs& args) {
