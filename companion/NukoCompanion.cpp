@@ -23,6 +23,8 @@ namespace {
 using NV::Game::Core::NVLog;
 using State = NukoCompanion::State;
 
+// The slots that carry the bubble icons; looked up by name each time, since the skeleton may be made
+// afresh.
 constexpr const char* kSlotIcon1 = "icon";
 constexpr const char* kSlotIcon2 = "icon2";
 constexpr const char* kIconAttachment = "icon";
@@ -31,6 +33,12 @@ constexpr float kIconScale = 0.01f;
 
 std::string Prefixed(std::string_view name) {
   return std::string(NukoCompanion::kAnimationPrefix) + std::string(name);
+}
+
+// The wait for `entry` to end. An entry replaced before its end never completes, so its disposal ends the
+// wait too: a routine must not wait for it for ever.
+engine::WaitUntil EntryEnded(std::shared_ptr<skeleton::TrackEntry> entry) {
+  return {[entry = std::move(entry)] { return entry->isComplete() || entry->isDisposed(); }};
 }
 
 // The sequence that a state starts; Init, Waiting, GoHome and VideoGuideWaitUserClick have none of their
@@ -159,14 +167,13 @@ void NukoCompanion::ToState(State state, std::function<void()> completion) {
   _coWaiting = {};
   _flying = false;
   if (_lineOpen) DidSay();
-  _mainCoroutine = StartCoroutine(RunSequence(state, std::move(completion)));
+  StartCoroutine(RunSequence(state, std::move(completion)));
 }
 
 void NukoCompanion::Interrupt(bool autoGoHome) {
   if (_flying || _state == State::InHome) return;
   StopAllCoroutines();
   _coWaiting = {};
-  _mainCoroutine = {};
   _flying = false;
   // The line broken off here never reaches its end, so the lobby's sound is given back now.
   if (_lineOpen) DidSay();
@@ -176,14 +183,11 @@ void NukoCompanion::Interrupt(bool autoGoHome) {
     if (skeleton::AnimationState* anim = graphic->animationState()) anim->ClearTracks();
     if (skeleton::Skeleton* sk = graphic->skeleton()) sk->SetToSetupPose();
   }
-  if (engine::AudioSource* src = audioSource.get()) {
-    src->Stop();
-    src->set_clip(nullptr);
-  }
+  StopVoice();
   EnableScroll();
   ReleaseBubble();
   ToggleWaitClickVideoButtonState(false);
-  if (autoGoHome) _mainCoroutine = StartCoroutine(SeqGoHome());
+  if (autoGoHome) StartCoroutine(SeqGoHome());
 }
 
 void NukoCompanion::StopWait() {
@@ -294,10 +298,7 @@ engine::Routine NukoCompanion::PlayNukoAnimation(std::string animationName, std:
                                                  int tickCount, std::function<void()> tick) {
   bool said = false;
   if (!audioName.empty()) {
-    if (engine::AudioSource* src = audioSource.get()) {
-      src->set_clip(LoadClip(audioName));
-      if (src->clip()) src->Play();
-    }
+    PlayVoice(audioName);
     if (isSay) {
       WillSay();
       said = true;
@@ -314,8 +315,7 @@ engine::Routine NukoCompanion::PlayNukoAnimation(std::string animationName, std:
     if (i + 1 < tickCount) co_await engine::WaitForNextFrame{};
   }
   if (entry) {
-    // An entry replaced before its end never completes; the routine must not wait for it for ever.
-    engine::WaitUntil done{[entry] { return entry->isComplete() || entry->isDisposed(); }};
+    engine::WaitUntil done = EntryEnded(entry);
     co_await done;
   }
   if (said && _lineOpen) DidSay();
@@ -583,10 +583,7 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
   co_await PlayNukoAnimation(all ? "recommend_03" : "findnew_01", all ? "recommend_03" : "findnew_01", true);
 
   SetAnimationForState(0, "nuko_idle01", true);
-  if (engine::AudioSource* src = audioSource.get()) {
-    src->set_clip(LoadClip("nukoidle_1"));
-    if (src->clip()) src->Play();
-  }
+  PlayVoice("nukoidle_1");
   std::shared_ptr<skeleton::TrackEntry> goout = SetAnimationForState(1, bubbleGoout, false);
   co_await engine::WaitForNextFrame{};
 
@@ -596,7 +593,7 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
   }
   _needsForceUpdateCanvases = true;
   if (goout) {
-    engine::WaitUntil shown{[goout] { return goout->isComplete() || goout->isDisposed(); }};
+    engine::WaitUntil shown = EntryEnded(goout);
     co_await shown;
   }
 
@@ -608,14 +605,11 @@ engine::Routine NukoCompanion::SeqRecommend(bool all) {
   Update();
 
   if (std::shared_ptr<skeleton::TrackEntry> hide = SetAnimationForState(1, bubbleHide, false)) {
-    engine::WaitUntil hidden{[hide] { return hide->isComplete() || hide->isDisposed(); }};
+    engine::WaitUntil hidden = EntryEnded(hide);
     co_await hidden;
   }
   ClearBubbleIcons();
-  if (engine::AudioSource* src = audioSource.get()) {
-    src->Stop();
-    src->set_clip(nullptr);
-  }
+  StopVoice();
   ReleaseBubble();
 
   co_await NukoFly();
@@ -688,6 +682,20 @@ float NukoCompanion::AnimationLength(std::string_view animationName) {
 
 std::shared_ptr<engine::AudioClip> NukoCompanion::LoadClip(std::string_view name) const {
   return engine::Resources::Load<engine::AudioClip>(std::string(kAudioFolder) + std::string(name));
+}
+
+void NukoCompanion::PlayVoice(std::string_view name) {
+  engine::AudioSource* src = audioSource.get();
+  if (!src) return;
+  src->set_clip(LoadClip(name));
+  if (src->clip()) src->Play();
+}
+
+void NukoCompanion::StopVoice() {
+  engine::AudioSource* src = audioSource.get();
+  if (!src) return;
+  src->Stop();
+  src->set_clip(nullptr);
 }
 
 void NukoCompanion::SetBubbleIcon(skeleton::Slot* slot, std::size_t index) {

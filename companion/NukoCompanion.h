@@ -210,6 +210,10 @@ class NukoCompanion : public engine::MonoBehaviour {
   void ActivateSkeleton();
   float AnimationLength(std::string_view animationName);
   std::shared_ptr<engine::AudioClip> LoadClip(std::string_view name) const;
+  // Plays the clip `name` on the voice (silent when there is no such clip) / stops the voice and lets
+  // its clip go.
+  void PlayVoice(std::string_view name);
+  void StopVoice();
   void SetBubbleIcon(skeleton::Slot* slot, std::size_t index);
   void ClearBubbleIcons();
   void OnMeshRebuilt();
@@ -217,10 +221,7 @@ class NukoCompanion : public engine::MonoBehaviour {
   int Draw(int minInclusive, int maxInclusive);
 
   State _state = State::Init;
-  engine::Coroutine _mainCoroutine{};
   engine::Coroutine _coWaiting{};
-  // The slots "icon" and "icon2" that carry the bubble icons; looked up by name each time, since the
-  // skeleton may be made afresh.
   bool _needsForceUpdateCanvases = false;
   bool _isPause = false;
   bool _nukoInteractionEnabled = false;

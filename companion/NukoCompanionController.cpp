@@ -34,6 +34,30 @@ bool VideoOf(const TownItem& item) {
   return item.introduction_video && item.introduction_video->HasVideo();
 }
 
+// The town of `gameCode` with its bubble icon, or null (logged).
+std::shared_ptr<TownItem> FindTownWithIcon(const std::string& gameCode,
+                                           std::shared_ptr<engine::Texture2D>& icon) {
+  icon.reset();
+  std::shared_ptr<TownItem> town = TownListDataSource::Instance().ItemForGameID(gameCode);
+  if (!town) {
+    NVLog::Warning("NukoCompanionController: no town " + gameCode + " in the list");
+    return nullptr;
+  }
+  try {
+    icon = town->LoadAsset<engine::Texture2D>(kBubbleIcon,
+                                              std::string(NukoCompanionController::TownAbTagCompanion));
+  } catch (const std::exception& e) {
+    NVLog::Warning("NukoCompanionController: no art of " + gameCode + ": " + e.what());
+    return nullptr;
+  }
+  if (!icon) {
+    // A bubble without its town's picture would ask the child to guess; that town is left out.
+    NVLog::Warning("NukoCompanionController: no bubble icon in the art of " + gameCode);
+    return nullptr;
+  }
+  return town;
+}
+
 }  // namespace
 
 void NukoCompanionController::Fields(engine::FieldList<NukoCompanionController>& f) {
@@ -211,23 +235,10 @@ engine::Routine NukoCompanionController::SettleCheck() {
 
 std::shared_ptr<TownItem> NukoCompanionController::TownWithIcon(const std::string& gameCode,
                                                                 std::shared_ptr<engine::Texture2D>& icon) {
-  icon.reset();
-  std::shared_ptr<TownItem> town = TownListDataSource::Instance().ItemForGameID(gameCode);
-  if (!town) {
-    NVLog::Warning("NukoCompanionController: no town " + gameCode + " in the list");
-    return nullptr;
-  }
-  try {
-    icon = town->LoadAsset<engine::Texture2D>(kBubbleIcon, std::string(TownAbTagCompanion));
-  } catch (const std::exception& e) {
-    NVLog::Warning("NukoCompanionController: no art of " + gameCode + ": " + e.what());
-    return nullptr;
-  }
-  if (!icon) {
-    // A bubble without its town's picture would ask the child to guess; that town is left out.
-    NVLog::Warning("NukoCompanionController: no bubble icon in the art of " + gameCode);
-    return nullptr;
-  }
+  std::shared_ptr<TownItem> town = FindTownWithIcon(gameCode, icon);
+  // Without this town no bubble goes up, so the art bundles the companion holds (this town's, and a first
+  // bubble's town) are let go.
+  if (!town) TownListDataSource::Instance().RemoveAbByTag(std::string(TownAbTagCompanion));
   return town;
 }
 
@@ -244,10 +255,7 @@ void NukoCompanionController::TriggerGuideAndRecommend() {
     std::shared_ptr<engine::Texture2D> icon1, icon2;
     std::shared_ptr<TownItem> town1 = TownWithIcon(*code1, icon1);
     std::shared_ptr<TownItem> town2 = town1 ? TownWithIcon(*code2, icon2) : nullptr;
-    if (!town1 || !town2) {
-      TownListDataSource::Instance().RemoveAbByTag(std::string(TownAbTagCompanion));
-      return;
-    }
+    if (!town1 || !town2) return;
     n->bubbleTextures = {icon1, icon2};
     n->commonParams = {town1, town2};
     n->ToState(State::RecommendAll);
@@ -256,10 +264,7 @@ void NukoCompanionController::TriggerGuideAndRecommend() {
     if (!code || code->empty()) return;
     std::shared_ptr<engine::Texture2D> icon;
     std::shared_ptr<TownItem> town = TownWithIcon(*code, icon);
-    if (!town) {
-      TownListDataSource::Instance().RemoveAbByTag(std::string(TownAbTagCompanion));
-      return;
-    }
+    if (!town) return;
     n->bubbleTextures = {icon};
     n->hasVideo = VideoOf(*town);
     n->needsVideoGuide = !model.ClickVideoGuideComplete();
@@ -302,10 +307,7 @@ void NukoCompanionController::NukoCompanionDidClickNuko(NukoCompanion& n) {
   if (!code || code->empty()) return;
   std::shared_ptr<engine::Texture2D> icon;
   std::shared_ptr<TownItem> town = TownWithIcon(*code, icon);
-  if (!town) {
-    TownListDataSource::Instance().RemoveAbByTag(std::string(TownAbTagCompanion));
-    return;
-  }
+  if (!town) return;
   n.bubbleTextures = {icon};
   n.hasVideo = VideoOf(*town);
   n.commonParams = {town};

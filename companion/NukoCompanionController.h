@@ -103,7 +103,7 @@ class NukoCompanionController : public engine::MonoBehaviour, public NukoCompani
   void StateChangedCallback(NukoCompanion& nuko, NukoCompanion::State state);
   void OnSelectIndexChanged(int index);
   // The town of `gameCode` with its bubble icon, or null (logged) when the town is gone or its art bundle
-  // cannot be read.
+  // cannot be read; on null the companion's bundles are released, as no bubble goes up.
   std::shared_ptr<TownItem> TownWithIcon(const std::string& gameCode,
                                          std::shared_ptr<engine::Texture2D>& icon);
   void SetEffectVolume(float value);

@@ -13,11 +13,7 @@ void UILayerBase::Open(IUIPanel* panel, const UIArgs& args) {
   const EUIShowFlag flag = panel->ShowFlag();
 
   if (flag == EUIShowFlag::CloseOther) {
-    // Off the stack before their hooks run, as a single close does: a close hook that opens a panel
-    // (the parents' center reopens the lobby) must not meet the panel it is closing again.
-    const std::vector<PanelRef> topDown(m_uiStack.rbegin(), m_uiStack.rend());
-    EraseAll(topDown);
-    CloseEach(topDown);
+    CloseStack();
   } else if (flag == EUIShowFlag::HideOther) {
     const std::vector<PanelRef> bottomUp = m_uiStack;
     for (const PanelRef& below : bottomUp) {
@@ -66,10 +62,7 @@ void UILayerBase::Close(IUIPanel* panel) {
 
 void UILayerBase::CloseAll() {
   Prune();
-  // Off the stack first (see Open); a panel a close hook opens stays open.
-  const std::vector<PanelRef> topDown(m_uiStack.rbegin(), m_uiStack.rend());
-  EraseAll(topDown);
-  CloseEach(topDown);
+  CloseStack();
 }
 
 void UILayerBase::OnUpdate(float deltaTime) {
@@ -99,10 +92,12 @@ void UILayerBase::Erase(const IUIPanel* panel) {
   std::erase_if(m_uiStack, [&](const PanelRef& r) { return r && r.Is(panel); });
 }
 
-void UILayerBase::EraseAll(const std::vector<PanelRef>& panels) {
-  std::erase_if(m_uiStack, [&](const PanelRef& r) {
-    return !r || std::find(panels.begin(), panels.end(), r) != panels.end();
-  });
+void UILayerBase::CloseStack() {
+  // Off the stack before their hooks run, as a single close does: a close hook that opens a panel (the
+  // parents' center reopens the lobby) must not meet the panel it is closing again.
+  const std::vector<PanelRef> topDown(m_uiStack.rbegin(), m_uiStack.rend());
+  m_uiStack.clear();
+  CloseEach(topDown);
 }
 
 void UILayerBase::CloseEach(const std::vector<PanelRef>& panels) {

@@ -55,9 +55,9 @@ class UILayerBase : public IUILayer {
   void Prune();
   // Removes the entry of `panel`, wherever it is.
   void Erase(const IUIPanel* panel);
-  // Removes the entries of `panels` (the panels closed together, which a hook may have outlived: a panel
-  // that a hook opened meanwhile stays) and every dead entry.
-  void EraseAll(const std::vector<PanelRef>& panels);
+  // Takes every panel off the stack, then closes them top first (`CloseEach`); a panel that a close hook
+  // opens meanwhile stays open.
+  void CloseStack();
   // `WillDisappear`, then the UI manager's close without the layer (`Close`, object destroyed), for
   // each of `panels` in the given order; each step only while the panel is alive.
   static void CloseEach(const std::vector<PanelRef>& panels);

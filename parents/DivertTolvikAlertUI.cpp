@@ -21,6 +21,17 @@ namespace {
 constexpr const char* kReleaseAppId = "com.plumio.nukotolvik";
 constexpr const char* kStagingAppId = "com.plumio.nukotolvik.staging";
 
+// Moves `strip` by `distance` units toward `direction` (-1 left, 1 right) and, once it is more than its
+// own width out that way, back by that width.
+void ScrollStrip(engine::RectTransform* strip, float direction, float distance) {
+  if (strip == nullptr) return;
+  engine::Vector2 at = strip->anchoredPosition();
+  const float width = strip->rect().width;
+  at.x += direction * distance;
+  if (width > 0 && direction * at.x > width) at.x -= direction * width;
+  strip->set_anchoredPosition(at);
+}
+
 }  // namespace
 
 void DivertTolvikAlertUI::Fields(engine::FieldList<DivertTolvikAlertUI>& f) {
@@ -44,13 +55,12 @@ void DivertTolvikAlertUI::SetBtnCallBack(Action onSubmit, Action onClose) {
 void DivertTolvikAlertUI::OnInit() {
   BindDismissTimeline(tlDismiss.get());
   if (engine::Button* ok = btnOk.get()) {
-    _okToken = ok->onClick().Subscribe([this] { OnClickOk(); });
+    ok->onClick().Subscribe([this] { OnClickOk(); });
     tween::ScaleTo(ok->transform(), 1.1f, 0.7f)
         .SetLoops(-1, tween::LoopType::Yoyo)
         .SetEase(tween::Ease::InOutSine);
   }
-  if (engine::Button* close = btnClose.get())
-    _closeToken = close->onClick().Subscribe([this] { OnClickClose(); });
+  if (engine::Button* close = btnClose.get()) close->onClick().Subscribe([this] { OnClickClose(); });
 }
 
 void DivertTolvikAlertUI::OnOpen(const RLFramework::UIArgs& args) {
@@ -65,21 +75,9 @@ void DivertTolvikAlertUI::OnClose() {
 }
 
 void DivertTolvikAlertUI::Update() {
-  const float dt = engine::Time::deltaTime();
-  if (engine::RectTransform* strip = tScroller.get()) {
-    engine::Vector2 at = strip->anchoredPosition();
-    const float width = strip->rect().width;
-    at.x -= kScrollSpeed * dt;
-    if (width > 0 && at.x < -width) at.x += width;
-    strip->set_anchoredPosition(at);
-  }
-  if (engine::RectTransform* strip = tScroller2.get()) {
-    engine::Vector2 at = strip->anchoredPosition();
-    const float width = strip->rect().width;
-    at.x += kScrollSpeed * dt;
-    if (width > 0 && at.x > width) at.x -= width;
-    strip->set_anchoredPosition(at);
-  }
+  const float distance = kScrollSpeed * engine::Time::deltaTime();
+  ScrollStrip(tScroller.get(), -1.0f, distance);
+  ScrollStrip(tScroller2.get(), 1.0f, distance);
 }
 
 nlohmann::json DivertTolvikAlertUI::Attributes() const {

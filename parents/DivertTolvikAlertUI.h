@@ -6,7 +6,6 @@
 // Each strip moves 50 units a second of game time and wraps by exactly its own width, so a strip whose
 // pictures repeat after one width shows a seamless loop. Only the first press counts (DismissPopupUI);
 // it decides whether the submit or the close action of `SetBtnCallBack` runs after closing. Main thread.
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,8 +65,6 @@ class DivertTolvikAlertUI : public DismissPopupUI {
   Action _onClose;
   std::optional<std::string> _diversion_from;
   int _from_game = 0;
-  std::uint64_t _okToken = 0;
-  std::uint64_t _closeToken = 0;
 };
 
 }  // namespace NV::GameLobby

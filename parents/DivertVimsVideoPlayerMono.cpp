@@ -31,7 +31,6 @@ void DivertVimsVideoPlayerMono::OnDestroy() {
   if (_rawImage && _rawImage->texture() == _rt->texture()) _rawImage->set_texture(nullptr);
   if (_player && _player->targetTexture == _rt) _player->targetTexture.reset();
   engine::RenderTexture::ReleaseTemporary(std::move(_rt));
-  _rt.reset();
 }
 
 }  // namespace NV::GameLobby

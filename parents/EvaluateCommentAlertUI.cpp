@@ -33,9 +33,8 @@ void EvaluateCommentAlertUI::Fields(engine::FieldList<EvaluateCommentAlertUI>& f
 
 void EvaluateCommentAlertUI::OnInit() {
   BindDismissTimeline(tlDismiss.get());
-  if (engine::Button* close = btnClose.get())
-    _closeToken = close->onClick().Subscribe([this] { OnClickBtnClose(); });
-  if (engine::Button* ok = btnOk.get()) _okToken = ok->onClick().Subscribe([this] { OnClickBtnOk(); });
+  if (engine::Button* close = btnClose.get()) close->onClick().Subscribe([this] { OnClickBtnClose(); });
+  if (engine::Button* ok = btnOk.get()) ok->onClick().Subscribe([this] { OnClickBtnOk(); });
   if (engine::GameObject* stars = goScoreButtons.get()) {
     engine::Transform* row = stars->transform();
     for (int i = 0; i < row->childCount(); ++i) {

@@ -66,8 +66,6 @@ class EvaluateCommentAlertUI : public DismissPopupUI {
   bool _shaking = false;
   // Star buttons with their click tokens, so that closing takes back exactly what was added.
   std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> _starTokens;
-  std::uint64_t _okToken = 0;
-  std::uint64_t _closeToken = 0;
 };
 
 }  // namespace NV::GameLobby

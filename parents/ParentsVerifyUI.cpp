@@ -8,6 +8,7 @@
 #include "bridge/AppNativeCommunicatorExtension.h"
 #include "extensions/GameObjectScheduleExtension.h"
 #include "extensions/UIButtonExtension.h"
+#include "framework/StaticUtil.h"
 #include "lobby/SoundManager.h"
 #include "lobby/SystemConfig.h"
 #include "parents/SharedParentsVerifyUI.h"
@@ -42,16 +43,6 @@ void CollectButtons(engine::GameObject* obj, std::vector<engine::Button*>& out) 
   for (int i = 0; i < t->childCount(); ++i) CollectButtons(t->GetChild(i)->gameObject(), out);
 }
 
-engine::GameObject* FindDescendant(engine::GameObject* obj, std::string_view name) {
-  engine::Transform* t = obj->transform();
-  for (int i = 0; i < t->childCount(); ++i) {
-    engine::GameObject* child = t->GetChild(i)->gameObject();
-    if (child->name() == name) return child;
-    if (engine::GameObject* found = FindDescendant(child, name)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void ParentsVerifyUI::Fields(engine::FieldList<ParentsVerifyUI>& f) {
@@ -78,7 +69,7 @@ void ParentsVerifyUI::Awake() {
     engine::Ref<engine::Button> pressed(button);
     button->onClick().Subscribe([this, pressed] { OnClickBtnNumber(pressed.get()); });
   }
-  if (engine::GameObject* safe = FindDescendant(gameObject(), "SafeArea")) {
+  if (engine::GameObject* safe = RLFramework::StaticUtil::FindGameObjectByName(gameObject(), "SafeArea")) {
     if (auto* rect = dynamic_cast<engine::RectTransform*>(safe->transform())) {
       const SystemConfig& config = SystemConfig::Instance();
       rect->set_sizeDelta(config.RealSafeSize());

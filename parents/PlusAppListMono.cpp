@@ -19,6 +19,12 @@ constexpr float kRightMargin = 110.0f;
 // The arrow's x once the strip is shown.
 constexpr float kArrowShownX = -7.0f;
 
+// The cell's rectangle; null when the cell has no object (its template did not load, or it is gone).
+engine::RectTransform* RectOf(const PlusAppListCell& cell) {
+  engine::GameObject* go = cell.GameObject();
+  return go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
+}
+
 }  // namespace
 
 void PlusAppListMono::Fields(engine::FieldList<PlusAppListMono>& f) {
@@ -55,8 +61,7 @@ void PlusAppListMono::OnDestroy() {
 
 float PlusAppListMono::CellWidth() const {
   for (const auto& cell : _cells)
-    if (engine::GameObject* go = cell->GameObject())
-      if (auto* rect = dynamic_cast<engine::RectTransform*>(go->transform())) return rect->rect().width;
+    if (engine::RectTransform* rect = RectOf(*cell)) return rect->rect().width;
   return 0.0f;
 }
 
@@ -80,8 +85,7 @@ void PlusAppListMono::Show(Action completion) {
   for (std::size_t i = 0; i < _cells.size(); ++i) {
     PlusAppListCell& cell = *_cells[i];
     cell.Delegate = Delegate.get();
-    auto* rect =
-        cell.GameObject() ? dynamic_cast<engine::RectTransform*>(cell.GameObject()->transform()) : nullptr;
+    engine::RectTransform* rect = RectOf(cell);
     if (!rect) continue;
     rect->set_anchoredPosition({_beginX, 0});
     const float x = -(w + kCellGap) * static_cast<float>(i) - kRightMargin;
@@ -108,9 +112,7 @@ void PlusAppListMono::Hide() {
   if (Sliding()) return;
   tween::Sequence sequence = tween::NewSequence();
   for (const auto& cell : _cells) {
-    auto* rect =
-        cell->GameObject() ? dynamic_cast<engine::RectTransform*>(cell->GameObject()->transform()) : nullptr;
-    if (rect)
+    if (engine::RectTransform* rect = RectOf(*cell))
       sequence.Insert(0, tween::AnchorPosXTo(rect, _beginX, kSlideSeconds).SetEase(tween::Ease::InOutQuad));
   }
   if (engine::RectTransform* arrow = tArrow.get())

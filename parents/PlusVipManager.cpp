@@ -1,6 +1,5 @@
 #include "parents/PlusVipManager.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -146,8 +145,8 @@ void PlusVipManager::ReadCachedList() {
   if (bytes.ok()) {
     const savestore::Bytes& raw = bytes.value();
     // Invalid UTF-8 is refused by the parser like any other text that is not JSON.
-    const json parsed = engine::ReadJsonOrDiscarded(
-        std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+    const json parsed =
+        engine::ReadJsonOrDiscarded(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
     if (parsed.is_array()) {
       _appItems = ParseAppItemsFrom(parsed);
       LoadImagesIfNeeded(*_appItems);
