@@ -1,23 +1,16 @@
 #include "extensions/detail/media_url.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/text_case.h"
 
 namespace NV::Third::Extension::detail {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 // True when `path` is `root` or below it, both canonical.
 bool Below(const fs::path& path, const fs::path& root) {
@@ -48,8 +41,9 @@ std::optional<std::string> ConfinedAppFile(std::string_view path) {
 }
 
 std::optional<std::string> CheckedMediaUrl(std::string_view url, std::string_view what) {
-  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) return std::string(url);
-  if (StartsWithNoCase(url, "file://")) {
+  if (engine::StartsWithNoCase(url, "http://") || engine::StartsWithNoCase(url, "https://"))
+    return std::string(url);
+  if (engine::StartsWithNoCase(url, "file://")) {
     if (std::optional<std::string> file = ConfinedAppFile(url.substr(7))) return "file://" + *file;
     engine::Debug::LogError(std::string(what) +
                             ": refused a file outside the app's folders: " + std::string(url));
