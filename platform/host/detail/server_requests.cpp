@@ -203,11 +203,12 @@ std::string ServerRequests::Forward(const std::string& message, const std::strin
   if (api.front() != '/') api.insert(api.begin(), '/');
   const json body = params.size() > 1 && params[1].is_object() ? params[1] : json::object();
   const bool cacheWhenFailed = params.size() > 3 && params[3].is_number() && params[3].get<double>() == 1.0;
-  const std::string key = message + " " + api + " " + body.dump();
+  const std::string bodyText = body.dump();
+  const std::string key = message + " " + api + " " + bodyText;
 
   const std::string base = baseUrl();
   std::string envelope = base.empty() ? Failure(kServerErrorNoServer, "no content server is set")
-                                      : Perform(message == "post_api", base + api, body.dump());
+                                      : Perform(message == "post_api", base + api, bodyText);
   const json parsed = json::parse(envelope, nullptr, false);
   const bool ok = parsed.is_object() && parsed.value("code", -1) == 0;
   std::lock_guard lock(mutex_);
