@@ -5,24 +5,12 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/safe_path.h"
 #include "platform/engine/text_case.h"
 
 namespace NV::Third::Extension::detail {
-namespace {
 
 namespace fs = std::filesystem;
-
-// True when `path` is `root` or below it, both canonical.
-bool Below(const fs::path& path, const fs::path& root) {
-  auto p = path.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-    if (r->empty()) continue;  // a trailing separator of the root
-    if (p == path.end() || *p != *r) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::string> ConfinedAppFile(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
@@ -35,7 +23,7 @@ std::optional<std::string> ConfinedAppFile(std::string_view path) {
         &engine::Application::temporaryCachePath()}) {
     if (folder->empty()) continue;
     const fs::path root = fs::weakly_canonical(fs::path(*folder), ec);
-    if (!ec && Below(file, root) && file != root) return file.string();
+    if (!ec && engine::IsWithinFolder(root, file) && file != root) return file.string();
   }
   return std::nullopt;
 }

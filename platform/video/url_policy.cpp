@@ -42,12 +42,7 @@ bool IsInside(const std::filesystem::path& file, const std::string& folder) {
   std::error_code ec;
   const auto root = std::filesystem::weakly_canonical(folder, ec);
   if (ec) return false;
-  auto f = file.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++f) {
-    if (r->empty()) continue;  // a trailing separator
-    if (f == file.end() || *f != *r) return false;
-  }
-  return true;
+  return engine::IsWithinFolder(root, file);
 }
 
 std::optional<ResolvedUrl> LocalFile(const std::string& path, const UrlRoots& roots, std::string& error) {
