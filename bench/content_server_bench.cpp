@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/common/resident_memory.h"
 #include "platform/engine/log.h"
 #include "platform/host/content_server.h"
 
@@ -26,14 +27,9 @@ constexpr std::size_t kArchiveBytes = 34u << 20;
 constexpr int kRequests = 10;
 const char* const kArchivePath = "/towns/town_0042/zip/resfile.zip";
 
-// Resident memory of this process in MB, from the kernel's own count; -1 when it cannot be read.
+// Resident memory of this process in MB; -1 when it cannot be read.
 double ResidentMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return -1;
+  return bench_support::ResidentMegabytes().value_or(-1);
 }
 
 // Incompressible bytes, as a packed archive is, written in slices so the program itself never holds the

@@ -16,6 +16,7 @@
 #include <mono/metadata/object.h>
 
 #include "bench/common/best_time_reporter.h"
+#include "bench/common/resident_memory.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -39,12 +40,9 @@ std::vector<std::uint8_t> ReadTown(const char* file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// VmRSS of /proc/self/status, in MB.
+// Resident memory of this process in MB; 0 when it cannot be read.
 double ResidentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
+  return bench_support::ResidentMegabytes().value_or(0);
 }
 
 // A town with kComponents script components that implement Update.

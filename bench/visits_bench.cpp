@@ -17,14 +17,12 @@
 // heap profiler); `--visits N` changes the count. The kinds run one after the other in this process, so the
 // second starts where the first left off; each kind's growth is its own.
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/common/lobby_app.h"
+#include "bench/common/resident_memory.h"
 #include "core/Res.h"
 #include "framework/SingletonManager.h"
 #include "platform/engine/clock.h"
@@ -79,10 +78,7 @@ constexpr double kTargetKb = 1024;
 
 // Resident memory of this process, in bytes; 0 when /proc cannot tell.
 double ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  if (!(statm >> pages >> resident)) return 0;
-  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+  return bench_support::ResidentMegabytes().value_or(0) * 1024 * 1024;
 }
 
 // Bytes the process has allocated and not freed, over every malloc arena and the blocks mapped apart.

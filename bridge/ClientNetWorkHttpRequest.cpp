@@ -1,6 +1,5 @@
 #include "bridge/ClientNetWorkHttpRequest.h"
 
-#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/json_reader.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/text_case.h"
 #include "platform/engine/web/web_request.h"
 
 namespace NV::Third::Native {
@@ -24,12 +24,6 @@ using NV::Game::Core::NVLog;
 constexpr const char* kMessage = "fetch_api_with_url_sohm";
 // Parameters and host replies are small JSON objects; anything nested deeper is not one of them.
 constexpr int kMaxJsonDepth = 32;
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A whole text as JSON, refusing trailing bytes and deep nesting; discarded (nullopt) when it is not JSON.
 std::optional<ordered_json> ReadJson(std::string_view text) {
@@ -218,7 +212,7 @@ bool ClientNetWorkHttpRequest::add_request_header(const std::string& key, const 
     return false;
   }
   for (const auto& [name, _] : requestHeader) {
-    if (SameNameNoCase(name, key)) {
+    if (engine::EqualsNoCase(name, key)) {
       NVLog::Error("[ClientNetWorkHttpRequest] the header " + key + " is already set");
       return false;
     }

@@ -163,25 +163,14 @@ def read_libraries(root, folders):
     """{folder: (library name, [declared project links], CMakeLists path, line)} of lobby_library calls."""
     libraries = {}
     for folder in folders:
-        path = os.path.join(root, folder, "CMakeLists.txt")
-        if not os.path.exists(path):
-            continue
-        try:
-            with open(path, encoding="utf-8") as f:
-                text = f.read()
-        except OSError as e:
-            raise TableError(f"{folder}/CMakeLists.txt: cannot read: {e.strerror}")
-        # Comments out, line count kept.
-        text = re.sub(r"#[^\n]*", "", text)
-        for m in LIBRARY_RE.finditer(text):
-            words = m.group(1).split()
+        rel = f"{folder}/CMakeLists.txt"
+        for words, line in read_calls(root, rel, LIBRARY_RE) or []:
             if not words:
                 continue
-            line = text.count("\n", 0, m.start()) + 1
             deps = []
             if "DEPS" in words:
                 deps = [w for w in words[words.index("DEPS") + 1 :] if "::" not in w]
-            libraries[folder] = (words[0], deps, f"{folder}/CMakeLists.txt", line)
+            libraries[folder] = (words[0], deps, rel, line)
     return libraries
 
 
@@ -313,6 +302,7 @@ def read_calls(root, rel, pattern):
             text = f.read()
     except OSError as e:
         raise TableError(f"{rel}: cannot read: {e.strerror}")
+    # Comments out, line count kept.
     text = re.sub(r"#[^\n]*", "", text)
     return [(m.group(1).split(), text.count("\n", 0, m.start()) + 1) for m in pattern.finditer(text)]
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/engine/little_endian.h"
+
 namespace NV::Game::Core::detail {
 namespace {
 
@@ -16,16 +18,9 @@ constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint64_t kMaxComment = 0xffff;
 
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint64_t U64(const std::uint8_t* p) {
-  return static_cast<std::uint64_t>(U32(p)) | (static_cast<std::uint64_t>(U32(p + 4)) << 32);
-}
+using engine::little_endian::U16;
+using engine::little_endian::U32;
+using engine::little_endian::U64;
 
 struct Span {
   std::uint64_t begin = 0;

@@ -1,35 +1,16 @@
 #include "extensions/detail/media_url.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/safe_path.h"
+#include "platform/engine/text_case.h"
 
 namespace NV::Third::Extension::detail {
-namespace {
 
 namespace fs = std::filesystem;
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
-// True when `path` is `root` or below it, both canonical.
-bool Below(const fs::path& path, const fs::path& root) {
-  auto p = path.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-    if (r->empty()) continue;  // a trailing separator of the root
-    if (p == path.end() || *p != *r) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::string> ConfinedAppFile(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
@@ -42,14 +23,15 @@ std::optional<std::string> ConfinedAppFile(std::string_view path) {
         &engine::Application::temporaryCachePath()}) {
     if (folder->empty()) continue;
     const fs::path root = fs::weakly_canonical(fs::path(*folder), ec);
-    if (!ec && Below(file, root) && file != root) return file.string();
+    if (!ec && engine::IsWithinFolder(root, file) && file != root) return file.string();
   }
   return std::nullopt;
 }
 
 std::optional<std::string> CheckedMediaUrl(std::string_view url, std::string_view what) {
-  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) return std::string(url);
-  if (StartsWithNoCase(url, "file://")) {
+  if (engine::StartsWithNoCase(url, "http://") || engine::StartsWithNoCase(url, "https://"))
+    return std::string(url);
+  if (engine::StartsWithNoCase(url, "file://")) {
     if (std::optional<std::string> file = ConfinedAppFile(url.substr(7))) return "file://" + *file;
     engine::Debug::LogError(std::string(what) +
                             ": refused a file outside the app's folders: " + std::string(url));

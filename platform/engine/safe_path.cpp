@@ -1,5 +1,6 @@
 #include "platform/engine/safe_path.h"
 
+#include <iterator>
 #include <utility>
 
 #include "platform/engine/log.h"
@@ -42,6 +43,16 @@ bool IsSafeRelativePath(std::string_view path) {
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
   }
+}
+
+bool IsWithinFolder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    // A trailing separator of the folder reads as an empty last element.
+    if (f->empty() && std::next(f) == folder.end()) return true;
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
 }
 
 std::string JoinPath(std::string_view first, std::string_view second) {

@@ -4,6 +4,7 @@
 // is one or more such names joined by '/', so it cannot climb out of its root, start at the file-system
 // root or hide an empty segment. A part that fails is refused with an error line in the engine log and
 // the path is never formed.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ bool IsSafeName(std::string_view name);
 // True for "a", "a/b.c", ...: every '/'-separated segment is a safe name. Refuses "", "/a", "a/", "a//b",
 // "./a", "a/../b" and any backslash.
 bool IsSafeRelativePath(std::string_view path);
+
+// True when `path` is `folder` or lies below it, compared element by element as they stand: resolve
+// links and ".." of both first (std::filesystem::weakly_canonical). A trailing separator of `folder` is
+// allowed.
+bool IsWithinFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 // Joins path parts the platform's way: a separator goes between two parts unless the first one already
 // ends with one (or is empty).

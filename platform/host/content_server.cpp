@@ -49,9 +49,6 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
   return bytes;
 }
 
-// A file being sent: read piece by piece at the offsets the server asks for (a range starts anywhere).
-// The length is fixed when it is opened; a file that shrinks meanwhile ends the answer short, as a
-// failed transfer, never with bytes it does not have.
 // Whether every range asked for starts inside a file of `size` bytes (a suffix range asks for at least
 // one byte); ends past the file's end are brought back to it, as HTTP reads them. The server would
 // otherwise ask the file for bytes it does not have.
@@ -68,6 +65,9 @@ bool FitRanges(httplib::Ranges& ranges, std::uint64_t size) {
   return true;
 }
 
+// A file being sent: read piece by piece at the offsets the server asks for (a range starts anywhere).
+// The length is fixed when it is opened; a file that shrinks meanwhile ends the answer short, as a
+// failed transfer, never with bytes it does not have.
 struct FileSource {
   std::ifstream in;
   std::uint64_t size = 0;

@@ -5,21 +5,12 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/safe_path.h"
+#include "platform/engine/text_case.h"
 
 namespace video {
 namespace {
 
 constexpr std::string_view kAndroidAsset = "file:///android_asset/";
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -51,12 +42,7 @@ bool IsInside(const std::filesystem::path& file, const std::string& folder) {
   std::error_code ec;
   const auto root = std::filesystem::weakly_canonical(folder, ec);
   if (ec) return false;
-  auto f = file.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++f) {
-    if (r->empty()) continue;  // a trailing separator
-    if (f == file.end() || *f != *r) return false;
-  }
-  return true;
+  return engine::IsWithinFolder(root, file);
 }
 
 std::optional<ResolvedUrl> LocalFile(const std::string& path, const UrlRoots& roots, std::string& error) {
@@ -97,9 +83,11 @@ std::optional<ResolvedUrl> ResolveVideoUrl(std::string_view url, const UrlRoots&
       return std::nullopt;
     }
   }
-  if (StartsWithNoCase(url, "https://")) return ResolvedUrl{std::string(url), "https,tls,tcp", true, false};
-  if (StartsWithNoCase(url, "http://")) return ResolvedUrl{std::string(url), "http,tcp", false, false};
-  if (StartsWithNoCase(url, kAndroidAsset)) {
+  if (engine::StartsWithNoCase(url, "https://"))
+    return ResolvedUrl{std::string(url), "https,tls,tcp", true, false};
+  if (engine::StartsWithNoCase(url, "http://"))
+    return ResolvedUrl{std::string(url), "http,tcp", false, false};
+  if (engine::StartsWithNoCase(url, kAndroidAsset)) {
     const auto relative = Unescape(url.substr(kAndroidAsset.size()));
     if (!relative || !engine::IsSafeRelativePath(*relative) || roots.packaged.empty()) {
       error = "the packaged video path is not a plain relative path";
@@ -107,7 +95,7 @@ std::optional<ResolvedUrl> ResolveVideoUrl(std::string_view url, const UrlRoots&
     }
     return LocalFile(engine::JoinPath(roots.packaged, *relative), roots, error);
   }
-  if (StartsWithNoCase(url, "file://")) {
+  if (engine::StartsWithNoCase(url, "file://")) {
     const auto path = Unescape(url.substr(7));
     if (!path) {
       error = "the video path has a broken escape";

@@ -55,6 +55,30 @@ TEST(SafePathTest, JoinInsertsOneSeparator) {
   EXPECT_EQ(engine::JoinPath("", "a"), "a");
 }
 
+// A folder's own path and the paths below it are within it; a neighbour sharing its name's start, its
+// parent and a shorter path are not. A trailing separator of the folder, also against the folder itself,
+// changes nothing.
+TEST(SafePathTest, WithinFolderComparesWholeElements) {
+  struct Row {
+    const char* folder;
+    const char* path;
+    bool within;
+  };
+  const std::vector<Row> rows = {
+      {"/data/app", "/data/app/a.png", true},
+      {"/data/app", "/data/app/sub/a.png", true},
+      {"/data/app", "/data/app", true},
+      {"/data/app/", "/data/app/a.png", true},
+      {"/data/app/", "/data/app", true},
+      {"/data/app", "/data/apple/a.png", false},
+      {"/data/app", "/data", false},
+      {"/data/app", "/other/app/a.png", false},
+      {"/data/app", "", false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(engine::IsWithinFolder(row.folder, row.path), row.within) << row.folder << " / " << row.path;
+}
+
 TEST(SafePathTest, BuildsUnderTheRoot) {
   EXPECT_EQ(SafePath("/data/").Relative("GameDataV2").Name("town_a").Relative("resfile/b/c.ab").Build(),
             "/data/GameDataV2/town_a/resfile/b/c.ab");

@@ -1,22 +1,16 @@
 #include "platform/engine/web/web_request.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/text_case.h"
 #include "platform/engine/web/detail/curl_worker.h"
 #include "platform/engine/web/detail/transfer.h"
 #include "platform/engine/web/web_settings.h"
 
 namespace engine {
 namespace {
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
@@ -88,7 +82,7 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
     return;
   }
   for (auto& [n, v] : headers_) {
-    if (SameNameNoCase(n, name)) {
+    if (EqualsNoCase(n, name)) {
       v = std::string(value);
       return;
     }
@@ -98,7 +92,7 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
 
 std::string WebRequest::GetRequestHeader(std::string_view name) const {
   for (const auto& [n, v] : headers_)
-    if (SameNameNoCase(n, name)) return v;
+    if (EqualsNoCase(n, name)) return v;
   return {};
 }
 
@@ -215,7 +209,7 @@ std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) 
   if (!isDone()) return std::nullopt;
   std::lock_guard lock(transfer_->header_mutex);
   for (const auto& [n, v] : transfer_->response_headers)
-    if (SameNameNoCase(n, name)) return v;
+    if (EqualsNoCase(n, name)) return v;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/engine/application.h"
+#include "platform/engine/safe_path.h"
 
 namespace host::detail {
 namespace fs = std::filesystem;
@@ -16,16 +17,6 @@ std::optional<fs::path> Resolve(const fs::path& path) {
   fs::path resolved = fs::weakly_canonical(path, ec);
   if (ec) return std::nullopt;
   return resolved.lexically_normal();
-}
-
-bool IsInside(const fs::path& folder, const fs::path& path) {
-  auto p = path.begin();
-  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-    // A trailing separator of the folder reads as an empty last element.
-    if (f->empty() && std::next(f) == folder.end()) return true;
-    if (p == path.end() || *p != *f) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -42,7 +33,7 @@ std::optional<fs::path> AppFolders::ConfineTo(const fs::path& folder, const fs::
   if (folder.empty()) return std::nullopt;
   const std::optional<fs::path> root = Resolve(folder);
   const std::optional<fs::path> resolved = Resolve(path);
-  if (!root || !resolved || !IsInside(*root, *resolved)) return std::nullopt;
+  if (!root || !resolved || !engine::IsWithinFolder(*root, *resolved)) return std::nullopt;
   return resolved;
 }
 

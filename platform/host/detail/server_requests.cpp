@@ -43,6 +43,35 @@ int Abort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
+// What one transfer ended with: curl's code, the HTTP status (0 without an answer) and the body.
+struct Transfer {
+  CURLcode code = CURLE_OK;
+  long status = 0;
+  Received received{};
+};
+
+// Performs the request set up on `easy` against `target` with `headers`, which it frees; no redirect is
+// followed, and `stopping` ends the transfer in flight.
+Transfer Transmit(CURL* easy, const std::string& target, curl_slist* headers, double timeout_seconds,
+                  const std::atomic<bool>& stopping) {
+  Transfer t;
+  curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds * 1000));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t.received);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Abort);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stopping);
+  t.code = curl_easy_perform(easy);
+  curl_slist_free_all(headers);
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.status);
+  return t;
+}
+
 std::string Escape(CURL* easy, const std::string& text) {
   char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
   std::string out = escaped ? escaped : "";
@@ -142,31 +171,16 @@ std::string ServerRequests::Fetch(const std::string& paramStr) {
   } else {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
-  Received received;
-  curl_easy_setopt(e, CURLOPT_URL, target.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds_ * 1000));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Abort);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &stopping_);
-  const CURLcode code = curl_easy_perform(e);
-  curl_slist_free_all(headers);
-  long status = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-  if (code != CURLE_OK) {
-    const std::string why = received.tooLarge ? "the answer is too large" : curl_easy_strerror(code);
+  const Transfer t = Transmit(e, target, headers, timeout_seconds_, stopping_);
+  if (t.code != CURLE_OK) {
+    const std::string why = t.received.tooLarge ? "the answer is too large" : curl_easy_strerror(t.code);
     engine::Debug::LogWarning("[SimulatedHost] fetch failed: " + url + ": " + why);
     return FetchReply(kServerErrorUnreachable, "", "cannot reach the server: " + why);
   }
-  if (status >= 300)
-    return FetchReply(static_cast<std::int32_t>(status), "",
-                      "the server answered HTTP " + std::to_string(status));
-  return FetchReply(0, received.body, "");
+  if (t.status >= 300)
+    return FetchReply(static_cast<std::int32_t>(t.status), "",
+                      "the server answered HTTP " + std::to_string(t.status));
+  return FetchReply(0, t.received.body, "");
 }
 
 void ServerRequests::SetBaseUrl(std::string url) {
@@ -189,11 +203,12 @@ std::string ServerRequests::Forward(const std::string& message, const std::strin
   if (api.front() != '/') api.insert(api.begin(), '/');
   const json body = params.size() > 1 && params[1].is_object() ? params[1] : json::object();
   const bool cacheWhenFailed = params.size() > 3 && params[3].is_number() && params[3].get<double>() == 1.0;
-  const std::string key = message + " " + api + " " + body.dump();
+  const std::string bodyText = body.dump();
+  const std::string key = message + " " + api + " " + bodyText;
 
   const std::string base = baseUrl();
   std::string envelope = base.empty() ? Failure(kServerErrorNoServer, "no content server is set")
-                                      : Perform(message == "post_api", base + api, body.dump());
+                                      : Perform(message == "post_api", base + api, bodyText);
   const json parsed = json::parse(envelope, nullptr, false);
   const bool ok = parsed.is_object() && parsed.value("code", -1) == 0;
   std::lock_guard lock(mutex_);
@@ -215,7 +230,6 @@ std::string ServerRequests::Perform(bool post, const std::string& url, const std
     const std::string query = Query(e, json::parse(body));
     if (!query.empty()) target += (target.find('?') == std::string::npos ? "?" : "&") + query;
   }
-  Received received;
   curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
   if (post) {
     headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
@@ -225,33 +239,20 @@ std::string ServerRequests::Perform(bool post, const std::string& url, const std
   } else {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
-  curl_easy_setopt(e, CURLOPT_URL, target.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_seconds_ * 1000));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Abort);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &stopping_);
-  const CURLcode code = curl_easy_perform(e);
-  curl_slist_free_all(headers);
-  long status = 0;
-  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  const Transfer t = Transmit(e, target, headers, timeout_seconds_, stopping_);
 
-  if (code != CURLE_OK) {
-    const std::string why = received.tooLarge ? "the answer is too large" : curl_easy_strerror(code);
+  if (t.code != CURLE_OK) {
+    const std::string why = t.received.tooLarge ? "the answer is too large" : curl_easy_strerror(t.code);
     engine::Debug::LogWarning("[SimulatedHost] server request failed: " + target + ": " + why);
     return Failure(kServerErrorUnreachable, "cannot reach the content server: " + why);
   }
-  if (status >= 400) {
+  if (t.status >= 400) {
     engine::Debug::LogWarning("[SimulatedHost] server request " + target + " answered HTTP " +
-                              std::to_string(status));
-    return Failure(static_cast<std::int32_t>(status),
-                   "the content server answered HTTP " + std::to_string(status));
+                              std::to_string(t.status));
+    return Failure(static_cast<std::int32_t>(t.status),
+                   "the content server answered HTTP " + std::to_string(t.status));
   }
-  json answer = json::parse(received.body, nullptr, false);
+  json answer = json::parse(t.received.body, nullptr, false);
   if (!answer.is_object())
     return Failure(kServerErrorBadAnswer, "the content server's answer is not a JSON object");
   // No "domain" member: the lobby takes one that is present, even empty, for the failure the server's

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/engine/little_endian.h"
 #include "platform/engine/media/detail/clip_data.h"
 
 namespace engine::detail {
@@ -13,13 +14,8 @@ constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
-std::uint16_t U16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using little_endian::U16;
+using little_endian::U32;
 
 bool Fail(std::string& error, std::string why) {
   error = "WAV: " + std::move(why);

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/text_case.h"
 #include "platform/engine/web/detail/transfer.h"
 
 namespace engine::detail {
@@ -38,14 +38,6 @@ std::string Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r\n");
   return std::string(s.substr(first, last - first + 1));
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
 }
 
 // PEM body to DER; empty when the text is not base64.
@@ -282,7 +274,7 @@ void CurlWorker::Impl::Add(std::shared_ptr<Transfer> t) {
   // own headers are the only ones sent.
   bool has_content_type = false;
   for (const auto& [name, value] : tr.headers) {
-    if (StartsWithNoCase(name, "content-type") && name.size() == 12) has_content_type = true;
+    if (EqualsNoCase(name, "content-type")) has_content_type = true;
     const std::string line = value.empty() ? name + ";" : name + ": " + value;
     a->headers = curl_slist_append(a->headers, line.c_str());
   }
