@@ -17,10 +17,10 @@ decltype(NativeCommunicater::report_download_task_delegate_call_back)::Cache dow
 
 // The owner whose handler the batch last found, and the manager's removal count before that look: replies
 // to one owner come in runs (a kept block's progress), and while nothing was dropped the handler is there.
+// Owner 0 is none: a block without an owner never gets this far.
 struct LiveHandler {
   std::int32_t owner = 0;
   std::uint64_t removals = 0;
-  bool known = false;
 };
 LiveHandler last_live_handler;
 
@@ -40,10 +40,9 @@ void NativeMessageBlock::Process() {
     // without ever having been active never runs its watcher, and its blocks must not answer either.
     const std::int32_t owner = block->handlerObjectID;
     const std::uint64_t removals = manager.HandlerRemovals();
-    bool has_handler =
-        last_live_handler.known && last_live_handler.owner == owner && last_live_handler.removals == removals;
+    bool has_handler = last_live_handler.owner == owner && last_live_handler.removals == removals;
     if (!has_handler && manager.HasHandler(owner)) {
-      last_live_handler = {.owner = owner, .removals = removals, .known = true};
+      last_live_handler = {.owner = owner, .removals = removals};
       has_handler = true;
     }
     if (has_handler && block->IsOwnerAlive()) {
