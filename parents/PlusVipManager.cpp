@@ -21,6 +21,7 @@
 #include "platform/engine/media/texture2d.h"
 #include "platform/engine/safe_path.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/text_case.h"
 #include "platform/engine/web/download_handler_file.h"
 #include "platform/engine/web/web_request.h"
 #include "platform/savestore/save_store.h"
@@ -65,10 +66,9 @@ std::optional<std::int64_t> AsInt64(const json& value) {
 
 // Icons come from the server's list; only web addresses are fetched, never local files.
 bool IsWebUrl(const std::string& url) {
+  // A bare scheme is no address.
   const auto startsWith = [&](std::string_view prefix) {
-    return url.size() > prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), url.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return url.size() > prefix.size() && engine::StartsWithNoCase(url, prefix);
   };
   return startsWith("http://") || startsWith("https://");
 }
