@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/engine/media/media_test_util.h"
 
 namespace {
 
@@ -40,29 +41,8 @@ void Write(const fs::path& file, const std::string& text) {
 
 // A short mono 16-bit PCM WAV of silence.
 std::string Wav() {
-  const std::uint32_t samples = 800, rate = 8000, data = samples * 2;
-  std::string w;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w += static_cast<char>(v & 0xff);
-    w += static_cast<char>(v >> 8);
-  };
-  w += "RIFF";
-  u32(36 + data);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(data);
-  w.append(data, '\0');
-  return w;
+  const media_test::Bytes wav = media_test::MakeWav({.frames = 800});
+  return {wav.begin(), wav.end()};
 }
 
 struct Outcome {
