@@ -240,10 +240,6 @@ TEST_F(UpdateKillTest, ADamagedRecordMakesTheTownDeliveredAgain) {
   EXPECT_NE(cache->CanEnterGame(*Item(kCode, engine::Md5Hex(kOldHead))), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // A package big enough that its files are inflated on worker threads: every file lands whole and the
 // record knows each one's size and digest; the archive's own record entry and its Finder files never
 // land, and the install's record is the one in place.
