@@ -52,7 +52,7 @@
 #include "script/ILGlobal.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
-#include "tests/towns/zip_maker.h"
+#include "tests/towns/package_files.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/DownloadManager.h"
 #include "towns/GameCache.h"
@@ -74,6 +74,7 @@ using NV::GameLobby::DownloadTask;
 using NV::GameLobby::TownItem;
 using NV::GameLobby::TownListDataSource;
 using towns_testing::MakeZip;
+using towns_testing::Tree;
 
 const fs::path kContent = LOBBY_CONTENT_DIR;
 const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
@@ -93,17 +94,6 @@ std::string Read(const fs::path& file) {
 void Write(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Every file under `root`, relative path -> bytes; empty when there is no such folder.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
-      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
-  return files;
 }
 
 // The current package of a town as the server serves it, and its head.

@@ -23,7 +23,7 @@
 #include "platform/engine/engine.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
-#include "tests/towns/zip_maker.h"
+#include "tests/towns/package_files.h"
 #include "towns/FileManager.h"
 #include "towns/GameCache.h"
 #include "towns/TownItem.h"
@@ -40,6 +40,7 @@ using NV::GameLobby::TownItem;
 using NV::GameLobby::TownListDataSource;
 using testing_support::LogCapture;
 using towns_testing::MakeZip;
+using towns_testing::Tree;
 
 using Files = std::map<std::string, std::string>;  // relative path -> content
 
@@ -52,15 +53,6 @@ void Write(const fs::path& path, const std::string& bytes) {
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-// Every file under `root`, by path relative to it.
-Files Tree(const fs::path& root) {
-  Files files;
-  if (!fs::is_directory(root)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
-      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
-  return files;
 }
 void WriteTree(const fs::path& root, const Files& files) {
   for (const auto& [name, content] : files) Write(root / name, content);

@@ -30,7 +30,7 @@
 #include "script/ILGlobal.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
-#include "tests/towns/zip_maker.h"
+#include "tests/towns/package_files.h"
 #include "towns/GameCache.h"
 #include "towns/TownItem.h"
 

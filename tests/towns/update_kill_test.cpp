@@ -16,7 +16,7 @@
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/md5.h"
 #include "tests/towns/download_fixture.h"
-#include "tests/towns/zip_maker.h"
+#include "tests/towns/package_files.h"
 #include "towns/DownloadManager.h"
 #include "towns/GameCache.h"
 #include "towns/GameManifest.h"
