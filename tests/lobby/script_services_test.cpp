@@ -35,6 +35,7 @@
 #include "script/ILGlobal.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/engine/media/media_test_util.h"
 #include "tests/lobby/script_town_fixture.h"
 
 namespace {
@@ -65,28 +66,8 @@ constexpr const char* kTable =
 
 // One second of 16-bit mono silence at 8000 Hz.
 std::string Wav() {
-  const std::uint32_t data = 16000;
-  std::string w = "RIFF";
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w.push_back(static_cast<char>(v & 0xff));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  u32(36 + data);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(data);
-  w.append(data, '\0');
-  return w;
+  const media_test::Bytes wav = media_test::MakeWav({.frames = 8000});
+  return {wav.begin(), wav.end()};
 }
 
 class ScriptServicesTest : public lobby_testing::ScriptTownTest<testing_support::BridgeAppTest> {

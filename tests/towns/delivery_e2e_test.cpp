@@ -11,12 +11,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,6 +52,7 @@
 #include "script/ILGlobal.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/towns/package_files.h"
 #include "towns/ClientAssetsManager.h"
 #include "towns/DownloadManager.h"
 #include "towns/GameCache.h"
@@ -74,6 +73,8 @@ using NV::GameLobby::DownloadManager;
 using NV::GameLobby::DownloadTask;
 using NV::GameLobby::TownItem;
 using NV::GameLobby::TownListDataSource;
+using towns_testing::MakeZip;
+using towns_testing::Tree;
 
 const fs::path kContent = LOBBY_CONTENT_DIR;
 const fs::path kPackage = LOBBY_APP_PACKAGE_DIR;
@@ -95,38 +96,12 @@ void Write(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Every file under `root`, relative path -> bytes; empty when there is no such folder.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
-      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
-  return files;
-}
-
 // The current package of a town as the server serves it, and its head.
 std::map<std::string, std::string> ServedFiles(const std::string& code) {
   return Tree(kContent / "towns" / code / "resfile");
 }
 std::string ServedHead(const std::string& code) {
   return Read(kContent / "towns" / code / "sublist" / (code + ".json"));
-}
-
-// A zip with exactly these entries, names written raw so that a hostile one goes in as it is.
-void MakeZip(const fs::path& file, const std::map<std::string, std::string>& entries) {
-  fs::create_directories(file.parent_path());
-  int code = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(z, nullptr) << code;
-  for (const auto& [name, content] : entries) {
-    void* copy = std::malloc(content.size() + 1);
-    std::memcpy(copy, content.data(), content.size());
-    zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name << ": " << zip_strerror(z);
-  }
-  ASSERT_EQ(zip_close(z), 0);
 }
 
 // What the observers were told, one line each: "head ok <code>", "head failed <code>", "success <name>

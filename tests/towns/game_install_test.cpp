@@ -4,11 +4,9 @@
 #include "towns/GameInstaller.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +23,7 @@
 #include "platform/engine/engine.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/towns/package_files.h"
 #include "towns/FileManager.h"
 #include "towns/GameCache.h"
 #include "towns/TownItem.h"
@@ -40,6 +39,8 @@ using NV::GameLobby::IOException;
 using NV::GameLobby::TownItem;
 using NV::GameLobby::TownListDataSource;
 using testing_support::LogCapture;
+using towns_testing::MakeZip;
+using towns_testing::Tree;
 
 using Files = std::map<std::string, std::string>;  // relative path -> content
 
@@ -53,33 +54,8 @@ std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-// Every file under `root`, by path relative to it.
-Files Tree(const fs::path& root) {
-  Files files;
-  if (!fs::is_directory(root)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename() != ".__installed.json")  // the install's own record
-      files[e.path().lexically_relative(root).generic_string()] = Read(e.path());
-  return files;
-}
 void WriteTree(const fs::path& root, const Files& files) {
   for (const auto& [name, content] : files) Write(root / name, content);
-}
-
-// A zip archive with exactly these entries in this order: no folder entries, names written raw (so a
-// test can write hostile ones).
-void MakeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
-  fs::create_directories(file.parent_path());
-  int code = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(z, nullptr) << code;
-  for (const auto& [name, content] : entries) {
-    void* copy = std::malloc(content.size() + 1);
-    std::memcpy(copy, content.data(), content.size());
-    zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name << ": " << zip_strerror(z);
-  }
-  ASSERT_EQ(zip_close(z), 0);
 }
 
 class GameInstallTest : public testing_support::BridgeAppTest {

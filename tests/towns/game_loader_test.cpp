@@ -5,10 +5,8 @@
 #include "towns/GameLoader.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +30,7 @@
 #include "script/ILGlobal.h"
 #include "tests/common/bridge/bridge_app_fixture.h"
 #include "tests/common/log_capture.h"
+#include "tests/towns/package_files.h"
 #include "towns/GameCache.h"
 #include "towns/TownItem.h"
 
@@ -48,6 +47,7 @@ using NV::GameLobby::GameCache;
 using NV::GameLobby::GameLoader;
 using NV::GameLobby::TownItem;
 using testing_support::LogCapture;
+using towns_testing::MakeZip;
 
 constexpr const char* kCode = "town_home";
 constexpr const char* kHeadMd5 = "0123456789abcdef0123456789abcdef";
@@ -75,20 +75,6 @@ void Write(const fs::path& path, const std::string& bytes) {
 }
 std::string TownAssembly() {
   return ReadBytes(fs::path(LOBBY_SCRIPT_TOWNS_DIR) / "town_gohome.dll");
-}
-
-void MakeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
-  fs::create_directories(file.parent_path());
-  int code = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(z, nullptr) << code;
-  for (const auto& [name, content] : entries) {
-    void* copy = std::malloc(content.size() + 1);
-    std::memcpy(copy, content.data(), content.size());
-    ASSERT_GE(zip_file_add(z, name.c_str(), zip_source_buffer(z, copy, content.size(), 1), ZIP_FL_ENC_RAW),
-              0);
-  }
-  ASSERT_EQ(zip_close(z), 0);
 }
 
 class GameLoaderTest : public testing_support::BridgeAppTest {

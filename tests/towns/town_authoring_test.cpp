@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/engine/media/media_test_util.h"
 
 namespace {
 
@@ -40,29 +41,8 @@ void Write(const fs::path& file, const std::string& text) {
 
 // A short mono 16-bit PCM WAV of silence.
 std::string Wav() {
-  const std::uint32_t samples = 800, rate = 8000, data = samples * 2;
-  std::string w;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w += static_cast<char>(v & 0xff);
-    w += static_cast<char>(v >> 8);
-  };
-  w += "RIFF";
-  u32(36 + data);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(data);
-  w.append(data, '\0');
-  return w;
+  const media_test::Bytes wav = media_test::MakeWav({.frames = 800});
+  return {wav.begin(), wav.end()};
 }
 
 struct Outcome {
@@ -128,18 +108,24 @@ class TownAuthoringTest : public ::testing::Test {
 
   fs::path Scene() const { return town / "v1/bundles/main/Main.scene.json"; }
 
+  // Adds to the scene an object named `name` (with the id `id` unless it is empty) carrying the town's
+  // script class Kite.<name> from "Scripts/<name>.cs", authored with `author`.
+  void AddScripted(const std::string& name, const std::string& id, const json& author) {
+    json object = {
+        {"name", name},
+        {"components",
+         {{{"type", "ILBehaviour"},
+           {"fields", {{"IL_TYPE", "Kite." + name}, {"IL_FILE", "Scripts/" + name + ".cs"}, {"IL_GUID", ""}}},
+           {"author", author}}}}};
+    if (!id.empty()) object["id"] = id;
+    json scene = json::parse(Read(Scene()));
+    scene["objects"].push_back(object);
+    Write(Scene(), scene.dump(1));
+  }
   // Adds the probe script and an object carrying it, authored with `author`.
   void AddProbe(const json& author) {
     Write(town / "scripts/Probe.cs", kProbeScript);
-    json scene = json::parse(Read(Scene()));
-    scene["objects"].push_back(
-        {{"name", "Probe"},
-         {"id", "probe"},
-         {"components",
-          {{{"type", "ILBehaviour"},
-            {"fields", {{"IL_TYPE", "Kite.Probe"}, {"IL_FILE", "Scripts/Probe.cs"}, {"IL_GUID", ""}}},
-            {"author", author}}}}});
-    Write(Scene(), scene.dump(1));
+    AddScripted("Probe", "probe", author);
   }
   // Adds the bundle of assets the probe's asset fields name.
   void AddAssets() {
@@ -156,6 +142,16 @@ class TownAuthoringTest : public ::testing::Test {
   Outcome Build() {
     return RunQuoted({LOBBY_CONTENT_TOOL, "build", town.string(), (work / "out").string()},
                      work / "build.txt");
+  }
+  // Plays the built town in the `lobby` program with `extra` options, for at most a minute.
+  Outcome Play(const std::vector<std::string>& extra) {
+    std::vector<std::string> words = {LOBBY_PROGRAM, "--no-pacing",
+                                      "--town",      "town_kite",
+                                      "--package",   (work / "out/package").string(),
+                                      "--content",   (work / "out/content").string()};
+    words.insert(words.end(), extra.begin(), extra.end());
+    words.insert(words.end(), {"--max-seconds", "60"});
+    return RunQuoted(words, work / "run.txt");
   }
 
   // The authored component of the object named `object` in the scene as built.
@@ -201,10 +197,7 @@ TEST_F(TownAuthoringTest, AFreshTownFolderBuildsAndThenPlaysToGohome) {
 
   const fs::path shots = work / "shots";
   fs::create_directories(shots);
-  const Outcome run = RunQuoted(
-      {LOBBY_PROGRAM, "--no-pacing", "--town", "town_kite", "--package", (work / "out/package").string(),
-       "--content", (work / "out/content").string(), "--shots", shots.string(), "--max-seconds", "60"},
-      work / "run.txt");
+  const Outcome run = Play({"--shots", shots.string()});
   EXPECT_EQ(run.exit, 0) << run.text;
   for (const char* line :
        {"town:            town_kite", "delivery:        zip, ", "gohome:          received",
@@ -284,26 +277,16 @@ namespace Kite {
   }
 }
 )");
-  json scene = json::parse(Read(Scene()));
-  scene["objects"].push_back(
-      {{"name", "Things"},
-       {"components",
-        {{{"type", "ILBehaviour"},
-          {"fields", {{"IL_TYPE", "Kite.Things"}, {"IL_FILE", "Scripts/Things.cs"}, {"IL_GUID", ""}}},
-          {"author",
-           {{"look", {{"$asset", "Assets/Town/Kite/Art/kite.png"}}},
-            {"cloth", {{"$asset", "Assets/Town/Kite/Art/backdrop.png"}}},
-            {"chirp", {{"$asset", "Assets/Town/Kite/Things/chirp.wav"}}},
-            {"notes", {{"$asset", "Assets/Town/Kite/Things/notes.txt"}}},
-            {"prop", {{"$asset", "Assets/Town/Kite/Things/Ribbon.prefab"}}}}}}}}});
-  Write(Scene(), scene.dump(1));
+  AddScripted("Things", "",
+              {{"look", {{"$asset", "Assets/Town/Kite/Art/kite.png"}}},
+               {"cloth", {{"$asset", "Assets/Town/Kite/Art/backdrop.png"}}},
+               {"chirp", {{"$asset", "Assets/Town/Kite/Things/chirp.wav"}}},
+               {"notes", {{"$asset", "Assets/Town/Kite/Things/notes.txt"}}},
+               {"prop", {{"$asset", "Assets/Town/Kite/Things/Ribbon.prefab"}}}});
   const Outcome built = Build();
   ASSERT_EQ(built.exit, 0) << built.text;
   const fs::path log = work / "lobby.log";
-  const Outcome run = RunQuoted(
-      {LOBBY_PROGRAM, "--no-pacing", "--town", "town_kite", "--package", (work / "out/package").string(),
-       "--content", (work / "out/content").string(), "--log", log.string(), "--max-seconds", "60"},
-      work / "run.txt");
+  const Outcome run = Play({"--log", log.string()});
   EXPECT_EQ(run.exit, 0) << run.text;
   const std::string logged = Read(log);
   EXPECT_NE(logged.find("[town_kite] things: a Sprite, a Texture2D, a AudioClip 0.1 s, 'a line of notes', "
@@ -384,10 +367,7 @@ TEST_F(TownAuthoringTest, AnAuthoredValueTheBuildCannotUseIsNamedWithItsScriptFi
     AddProbe(row.author);
     const Outcome built = Build();
     EXPECT_NE(built.exit, 0) << built.text;
-    std::string named = row.named;
-    if (std::string(row.what) == "a script component the object lacks")
-      named = at + R"(flight = {"$ref":"probe"})";
-    EXPECT_NE(built.text.find("Main.scene.json: Probe: " + named), std::string::npos) << built.text;
+    EXPECT_NE(built.text.find("Main.scene.json: Probe: " + row.named), std::string::npos) << built.text;
     EXPECT_NE(built.text.find(row.reason), std::string::npos) << row.reason << "\nin:\n" << built.text;
     EXPECT_EQ(built.text.find("at build time"), std::string::npos) << built.text;
     EXPECT_FALSE(fs::exists(work / "out/content")) << built.text;

@@ -4,10 +4,7 @@
 // and while the old town stands, a tap fetches the update again. The names of the files are the same in
 // both versions, as they are for real towns, so presence alone tells nothing.
 #include <gtest/gtest.h>
-#include <zip.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "lobby/AppRunningEnvironment.h"
 #include "platform/engine/md5.h"
 #include "tests/towns/download_fixture.h"
+#include "tests/towns/package_files.h"
 #include "towns/DownloadManager.h"
 #include "towns/GameCache.h"
 #include "towns/GameManifest.h"
@@ -34,6 +32,7 @@ using NV::GameLobby::GameCache;
 using NV::GameLobby::GameManifest;
 using NV::GameLobby::TownItem;
 using NV::GameLobby::detail::UnpackStep;
+using towns_testing::MakeZip;
 using Files = std::map<std::string, std::string>;
 
 constexpr const char* kCode = "town_a";
@@ -46,20 +45,6 @@ const std::string kOldHead = Head("2024-01-01 00:00:00");
 const std::string kNewHead = Head("2024-02-01 00:00:00");
 const Files kOldFiles{{"bundles/main.bundle", "old main!"}, {"code/a.dll", "old dll!"}};
 const Files kNewFiles{{"bundles/main.bundle", "new main!"}, {"code/a.dll", "new dll!"}};
-
-void MakeZip(const fs::path& file, const Files& entries) {
-  fs::create_directories(file.parent_path());
-  int code = 0;
-  zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(z, nullptr) << code;
-  for (const auto& [name, content] : entries) {
-    void* copy = std::malloc(content.size() + 1);
-    std::memcpy(copy, content.data(), content.size());
-    zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8), 0) << zip_strerror(z);
-  }
-  ASSERT_EQ(zip_close(z), 0);
-}
 
 class UpdateKillTest : public towns_testing::DownloadTest {
  protected:
@@ -254,10 +239,6 @@ TEST_F(UpdateKillTest, ADamagedRecordMakesTheTownDeliveredAgain) {
   Write(record, good);
   EXPECT_NE(cache->CanEnterGame(*Item(kCode, engine::Md5Hex(kOldHead))), nullptr);
 }
-
-}  // namespace
-
-namespace {
 
 // A package big enough that its files are inflated on worker threads: every file lands whole and the
 // record knows each one's size and digest; the archive's own record entry and its Finder files never
