@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/FrameworkSlots.h"
@@ -33,7 +34,9 @@ class LobbyUITestOn : public Base {
  protected:
   void SetUp() override {
     Base::SetUp();
-    RLFramework::SingletonManager::ReleaseAllSingleton();
+    // The bridge's wiring starts without singletons and keeps the communicator it made.
+    if constexpr (!std::is_base_of_v<testing_support::BridgeAppTest, Base>)
+      RLFramework::SingletonManager::ReleaseAllSingleton();
     BeforeUI();
     NV::GameLobby::ConnectFrameworkSlots();
     NV::GameLobby::RegisterLobbyTypes();
