@@ -89,21 +89,13 @@ bool PreparePendingFolder(const std::string& folder, const std::string& resfile,
   return true;
 }
 
-// The resource names of a head, for the install record of files fetched one by one.
-std::vector<std::string> ResourceNames(const GameManifest& head) {
-  std::vector<std::string> names;
-  if (head.manifest.reslist)
-    for (const NV::Game::Core::AssetsBundleInfo& entry : *head.manifest.reslist) names.push_back(entry.name);
-  return names;
-}
-
 // Files fetched one by one (or none: every file of the head was there) are the install of the head
 // itself; it is recorded so, since no archive will record it.
 void CommitLooseInstall(TownItem& item) {
   const std::shared_ptr<const GameManifest> head = item.Manifest();
   if (!head || !head->IsForTown(item.game_code)) return;
   std::string why;
-  if (!detail::CommitLooseFiles(item.game_code, head->digest, ResourceNames(*head), why))
+  if (!detail::CommitLooseFiles(item.game_code, head->digest, head->ResourceNames(), why))
     NVLog::Error("DownloadManager: the install of " + item.game_code + " is not recorded: " + why);
 }
 
