@@ -285,10 +285,8 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
         if (std::optional<InstallRecord> older = ReadInstallRecord(resfile))
           record.files = std::move(older->files);
       }
-      for (auto& [name, file] : written) {
-        if (name == kInstallRecordName || IsFinderFile(name)) continue;
-        record.files[name] = std::move(file);
-      }
+      // `written` holds no Finder file and no record: the extraction skips those entries.
+      for (auto& [name, file] : written) record.files[name] = std::move(file);
       // The scratch folder is fresh and on the staging folder's disk: a full package's files become the
       // staging folder as they are, a patch's files are moved over the copy.
       if (IsFolder(staging)) {
