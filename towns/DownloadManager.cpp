@@ -335,6 +335,17 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
   if (isPatch || isZip) m_postprocessingTaskCache[name] = task;
   NotifyObservers([&](Observer& o) { o.DownloadTaskDidSuccess(*task); });
 
+  // The task fails as an install, not as a cancel: it says what went wrong with its own code.
+  const auto fail = [&](const std::string& why) {
+    m_postprocessingTaskCache.erase(name);
+    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
+    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
+                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, why}),
+                          std::string(detail::kUnpackFailedPlace));
+    ForgetHeadOfFailedPackage(*task);
+    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+  };
+
   std::shared_ptr<GameInstaller::UnpackOperation> unpack;
   if (isPatch) unpack = GameInstaller::UnzipGamePatch(name, task->PatchOrder);
   if (isZip) unpack = GameInstaller::UnzipGameZip(name);
@@ -346,14 +357,7 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
     // The installer kept the older files; installing the head of files never unpacked would make the
     // town look up to date.
     NVLog::Error("DownloadManager: " + name + " could not be installed: " + unpack->error());
-    m_postprocessingTaskCache.erase(name);
-    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
-    // Not a cancel: the task says what went wrong with its own code.
-    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
-                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, unpack->error()}),
-                          std::string(detail::kUnpackFailedPlace));
-    ForgetHeadOfFailedPackage(*task);
-    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+    fail(unpack->error());
     co_return;
   }
   std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(name);
@@ -364,13 +368,7 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
   if (const std::optional<std::string> missing = head ? head->MissingFile() : std::nullopt) {
     const std::string why = "the town is not complete after its delivery: " + *missing + " is missing";
     NVLog::Error("DownloadManager: " + name + ": " + why);
-    m_postprocessingTaskCache.erase(name);
-    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
-    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
-                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, why}),
-                          std::string(detail::kUnpackFailedPlace));
-    ForgetHeadOfFailedPackage(*task);
-    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+    fail(why);
     co_return;
   }
   if (std::shared_ptr<GameCache> cache = _gameCache.lock()) {
