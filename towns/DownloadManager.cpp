@@ -26,6 +26,7 @@
 #include "towns/detail/download_plan.h"
 #include "towns/detail/install_record.h"
 #include "towns/detail/town_folders.h"
+#include "towns/detail/town_unpack.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -68,11 +69,9 @@ bool PreparePendingFolder(const std::string& folder, const std::string& resfile,
                           const std::string& headDigest) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  // An install killed between the two renames of its swap left the installed files aside in here: they
-  // go back before the folder is emptied.
-  const fs::path aside = fs::path(folder) / ".__resfile.old";
-  if (!fs::exists(fs::symlink_status(resfile, ec)) && fs::is_directory(fs::symlink_status(aside, ec)))
-    fs::rename(aside, resfile, ec);
+  // Installed files a killed install left aside in here go back before the folder is emptied.
+  std::string unrestored;
+  detail::RestoreFilesSetAside(folder, resfile, unrestored);
   fs::remove_all(folder, ec);
   if (!ec) fs::create_directories(folder, ec);
   if (ec) {

@@ -237,6 +237,18 @@ void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old,
 
 }  // namespace
 
+bool RestoreFilesSetAside(const std::string& pendingFolder, const std::string& resfileFolder,
+                          std::string& error) {
+  const fs::path old = fs::path(pendingFolder) / kOld;
+  try {
+    if (!Exists(resfileFolder) && IsFolder(old)) Rename(old, resfileFolder);
+  } catch (const Failure& failure) {
+    error = failure.text;
+    return false;
+  }
+  return true;
+}
+
 UnpackOutcome RunUnpack(const UnpackRequest& request) {
   std::lock_guard<std::mutex> hold(InstallLock());
   UnpackOutcome outcome;
@@ -253,7 +265,7 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
   try {
     // An install cut short between the two renames of the swap left the older files aside: put them back
     // before anything else, then forget the half-built folders.
-    if (!Exists(resfile) && IsFolder(old)) Rename(old, resfile);
+    if (std::string why; !RestoreFilesSetAside(pending.string(), resfile.string(), why)) throw Failure{why};
     RemoveAll(scratch);
     RemoveAll(staging);
     RemoveAll(old);
