@@ -1,6 +1,6 @@
 #pragma once
-// The base of the lobby's pop-ups that close through a dismiss animation (the toast, the promotion and
-// rating pop-ups).
+// The base of the lobby's pop-ups that close through a dismiss animation (the toast, the intro video, the
+// promotion and rating pop-ups).
 //
 // Only the first press counts: `TakeFirstPress` hands the subclass its one press, together with the
 // action to run once the pop-up has closed; every later press of any button is refused, so that a

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "bridge/AppNativeCommunicatorExtension.h"
 #include "core/NVLog.h"
@@ -59,8 +60,7 @@ void VideoAlertUI::OnOpen(const RLFramework::UIArgs& args) {
   if (args.size() >= 3) _game_id = RLFramework::UIArgText(args, 2).value_or("");
   if (NV::Game::Core::NVLog::enable) NV::Game::Core::NVLog::Print("vtdebug load video url: " + _url);
   _enterTime = engine::Time::realtimeSinceStartup();
-  if (auto* director = TlDismiss.get())
-    _dismissToken = director->stopped.Subscribe([this](engine::PlayableDirector*) { OnDismissStopped(); });
+  BindDismissTimeline(TlDismiss.get());
   SetErrorView(false);
   if (auto* p = player.get()) {
     p->Init(_url, Novexa::Player::VideoDecodeType::Hard);
@@ -154,25 +154,12 @@ void VideoAlertUI::OnClickRetry() {
 }
 
 void VideoAlertUI::OnClickClose() {
-  auto* director = TlDismiss.get();
-  if (!director) {
-    OnDismissStopped();
-    return;
-  }
-  if (director->state() == engine::PlayState::Playing) return;
-  director->Play();
+  Dismiss();
 }
 
-void VideoAlertUI::OnDismissStopped() {
-  // The animation also stops when the panel's objects are torn down, and a close may already be under
-  // way: close once.
-  if (_closing || !IsAlive() || !engine::IsAlive(gameObject())) return;
-  _closing = true;
-  // Closing destroys this panel: take the callback out first.
-  auto callback = std::move(OnCloseCallback);
-  OnCloseCallback = nullptr;
-  CloseSelf();
-  if (callback) callback();
+void VideoAlertUI::OnDismissed() {
+  // Taken out, not copied: the callback runs once, after the panel has gone.
+  SetAfterClose(std::exchange(OnCloseCallback, nullptr));
 }
 
 void VideoAlertUI::OnSeek(float progress) {
@@ -199,8 +186,7 @@ void VideoAlertUI::OnApplicationPause(bool paused) {
 }
 
 void VideoAlertUI::OnClose() {
-  if (auto* director = TlDismiss.get()) director->stopped.Unsubscribe(_dismissToken);
-  _dismissToken = 0;
+  DismissPopupUI::OnClose();
   const float seconds = engine::Time::realtimeSinceStartup() - _enterTime;
   NV::Third::Native::AppNativeCommunicatorExtension::LogAction(
       "town_partner_videoshow_closed",

@@ -2,14 +2,14 @@
 // The intro video pop-up: plays a town's introduction video with play, pause, retry and close buttons,
 // elapsed and total time, and a seek bar. Opened with [url, video_from, game_id]; it starts playing
 // 0.3 s of game time after opening, closes through its dismiss animation (close button or the end of
-// the video) and then runs `OnCloseCallback` once. A failure shows the error view; Retry or Play plays
-// again from where it failed. Main thread only.
+// the video; see DismissPopupUI) and then runs `OnCloseCallback` once. A failure shows the error view;
+// Retry or Play plays again from where it failed. Main thread only.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "bridge/NVVideoPlayer.h"
-#include "framework/UGUIPanel.h"
+#include "lobby/DismissPopupUI.h"
 #include "platform/engine/object.h"
 #include "platform/engine/serialization.h"
 
@@ -23,7 +23,7 @@ namespace NV::GameLobby {
 
 class ProgressBar;
 
-class VideoAlertUI : public RLFramework::UGUIPanel {
+class VideoAlertUI : public DismissPopupUI {
  public:
   static constexpr std::string_view uiResource = "UI/VideoAlertUI/VideoAlertUI";
   std::string_view TypeName() const override { return "VideoAlertUI"; }
@@ -64,11 +64,11 @@ class VideoAlertUI : public RLFramework::UGUIPanel {
   void OnInit() override;
   void OnOpen(const RLFramework::UIArgs& args) override;
   void OnClose() override;
+  void OnDismissed() override;
 
  private:
   void OnPlayerState(Novexa::Player::VideoPlaybackState state);
   void OnPlayerFinish(Novexa::Player::VideoPlaybackFinishReason reason);
-  void OnDismissStopped();
   void ShowPlaying(bool playing);
   void SetErrorView(bool shown);
 
@@ -81,8 +81,6 @@ class VideoAlertUI : public RLFramework::UGUIPanel {
   int _totalTime = -1;
   float _timeForResume = 0;
   float _playAt = -1;  // game time of the opening's automatic play; negative when done
-  bool _closing = false;
-  std::uint64_t _dismissToken = 0;
 };
 
 }  // namespace NV::GameLobby

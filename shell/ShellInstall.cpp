@@ -5,11 +5,11 @@
 #include "shell/LobbyPartners.h"
 #include "shell/PlusVipHolder.h"
 #include "shell/ShellTypes.h"
+#include "shell/detail/companion_partners.h"
 #include "shell/detail/parents_partners.h"
 #include "shell/detail/popups_partners.h"
-#include "shell/detail/video_partners.h"
-#include "shell/detail/companion_partners.h"
 #include "shell/detail/sandbox_partners.h"
+#include "shell/detail/video_partners.h"
 
 namespace NV::GameLobby {
 

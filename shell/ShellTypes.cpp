@@ -1,12 +1,12 @@
 #include "shell/ShellTypes.h"
 
+#include "companion/CompanionInstall.h"
 #include "framework/UGUIFactory.h"
 #include "platform/engine/component_registry.h"
 #include "shell/GameLauncher.h"
 #include "shell/LauncherUI.h"
 #include "shell/LoadingUI.h"
 #include "shell/LobbyUI.h"
-#include "companion/CompanionInstall.h"
 #include "towns/TownsTypes.h"
 
 namespace NV::GameLobby {

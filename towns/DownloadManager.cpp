@@ -26,6 +26,7 @@
 #include "towns/detail/download_plan.h"
 #include "towns/detail/install_record.h"
 #include "towns/detail/town_folders.h"
+#include "towns/detail/town_unpack.h"
 
 namespace NV::GameLobby {
 namespace {
@@ -68,11 +69,9 @@ bool PreparePendingFolder(const std::string& folder, const std::string& resfile,
                           const std::string& headDigest) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  // An install killed between the two renames of its swap left the installed files aside in here: they
-  // go back before the folder is emptied.
-  const fs::path aside = fs::path(folder) / ".__resfile.old";
-  if (!fs::exists(fs::symlink_status(resfile, ec)) && fs::is_directory(fs::symlink_status(aside, ec)))
-    fs::rename(aside, resfile, ec);
+  // Installed files a killed install left aside in here go back before the folder is emptied.
+  std::string unrestored;
+  detail::RestoreFilesSetAside(folder, resfile, unrestored);
   fs::remove_all(folder, ec);
   if (!ec) fs::create_directories(folder, ec);
   if (ec) {
@@ -89,21 +88,13 @@ bool PreparePendingFolder(const std::string& folder, const std::string& resfile,
   return true;
 }
 
-// The resource names of a head, for the install record of files fetched one by one.
-std::vector<std::string> ResourceNames(const GameManifest& head) {
-  std::vector<std::string> names;
-  if (head.manifest.reslist)
-    for (const NV::Game::Core::AssetsBundleInfo& entry : *head.manifest.reslist) names.push_back(entry.name);
-  return names;
-}
-
 // Files fetched one by one (or none: every file of the head was there) are the install of the head
 // itself; it is recorded so, since no archive will record it.
 void CommitLooseInstall(TownItem& item) {
   const std::shared_ptr<const GameManifest> head = item.Manifest();
   if (!head || !head->IsForTown(item.game_code)) return;
   std::string why;
-  if (!detail::CommitLooseFiles(item.game_code, head->digest, ResourceNames(*head), why))
+  if (!detail::CommitLooseFiles(item.game_code, head->digest, head->ResourceNames(), why))
     NVLog::Error("DownloadManager: the install of " + item.game_code + " is not recorded: " + why);
 }
 
@@ -343,6 +334,17 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
   if (isPatch || isZip) m_postprocessingTaskCache[name] = task;
   NotifyObservers([&](Observer& o) { o.DownloadTaskDidSuccess(*task); });
 
+  // The task fails as an install, not as a cancel: it says what went wrong with its own code.
+  const auto fail = [&](const std::string& why) {
+    m_postprocessingTaskCache.erase(name);
+    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
+    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
+                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, why}),
+                          std::string(detail::kUnpackFailedPlace));
+    ForgetHeadOfFailedPackage(*task);
+    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+  };
+
   std::shared_ptr<GameInstaller::UnpackOperation> unpack;
   if (isPatch) unpack = GameInstaller::UnzipGamePatch(name, task->PatchOrder);
   if (isZip) unpack = GameInstaller::UnzipGameZip(name);
@@ -354,14 +356,7 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
     // The installer kept the older files; installing the head of files never unpacked would make the
     // town look up to date.
     NVLog::Error("DownloadManager: " + name + " could not be installed: " + unpack->error());
-    m_postprocessingTaskCache.erase(name);
-    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
-    // Not a cancel: the task says what went wrong with its own code.
-    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
-                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, unpack->error()}),
-                          std::string(detail::kUnpackFailedPlace));
-    ForgetHeadOfFailedPackage(*task);
-    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+    fail(unpack->error());
     co_return;
   }
   std::shared_ptr<TownItem> item = TownListDataSource::Instance().ItemForGameID(name);
@@ -372,13 +367,7 @@ engine::Routine DownloadManager::PostProcess(std::shared_ptr<DownloadTask> task)
   if (const std::optional<std::string> missing = head ? head->MissingFile() : std::nullopt) {
     const std::string why = "the town is not complete after its delivery: " + *missing + " is missing";
     NVLog::Error("DownloadManager: " + name + ": " + why);
-    m_postprocessingTaskCache.erase(name);
-    task->ChangeStateTo(ESTATUS::DOWNLOAD_TASK_FAILED);
-    task->SetErrorMessage(std::string(detail::kUnpackFailedCode),
-                          detail::FormatMessage(detail::kUnpackFailedMessage, {name, why}),
-                          std::string(detail::kUnpackFailedPlace));
-    ForgetHeadOfFailedPackage(*task);
-    NotifyObservers([&](Observer& o) { o.DownloadTaskDidFailed(*task); });
+    fail(why);
     co_return;
   }
   if (std::shared_ptr<GameCache> cache = _gameCache.lock()) {

@@ -121,10 +121,7 @@ void GameLoader::StartInstalled(GameCache& cache, const std::shared_ptr<TownItem
 
   // Sizes of every installed file, digests of the two files whose damage would go unnoticed longest: the
   // assembly (flipped bits run as broken code) and the scene's bundle.
-  std::vector<std::string> names;
-  if (manifest->manifest.reslist)
-    for (const NV::Game::Core::AssetsBundleInfo& entry : *manifest->manifest.reslist)
-      names.push_back(entry.name);
+  const std::vector<std::string> names = manifest->ResourceNames();
   std::vector<std::string> digested;
   if (std::optional<std::string> dll = Res::GetDllWithPath(assembly)) digested.push_back(*dll);
   if (const std::string bundle = Res::GetABInfo(scene).name; !bundle.empty()) digested.push_back(bundle);

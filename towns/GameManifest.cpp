@@ -156,6 +156,15 @@ std::optional<std::string> GameManifest::MissingFile() const {
   return std::nullopt;
 }
 
+std::vector<std::string> GameManifest::ResourceNames() const {
+  std::vector<std::string> names;
+  if (manifest.reslist) {
+    names.reserve(manifest.reslist->size());
+    for (const NV::Game::Core::AssetsBundleInfo& entry : *manifest.reslist) names.push_back(entry.name);
+  }
+  return names;
+}
+
 bool GameManifest::IsForTown(std::string_view code) const {
   return !code.empty() && manifest.name && *manifest.name == code;
 }

@@ -56,6 +56,8 @@ class GameManifest {
   // name as the head gives it), or nullopt when every one is there. The install record is not consulted:
   // this names what a delivery left out. A head without a resource list names nothing.
   std::optional<std::string> MissingFile() const;
+  // The file names of the resource list, in its order, as the head gives them; none without a list.
+  std::vector<std::string> ResourceNames() const;
 
   // The head names `code` as its town ("name" present and equal): the folder that `CheckIntegrity` reads
   // and the one the downloads fill are then the same. False for an empty code.

@@ -175,6 +175,25 @@ TEST_F(UpdateKillTest, AKillAfterAnyStepLeavesOldOrNewNeverAMix) {
   }
 }
 
+// Killed with the old files aside, the town is fetched again: planning that delivery puts the old files
+// back before it empties the pending folder, so they are not lost with it.
+TEST_F(UpdateKillTest, ANewDeliveryAfterAKillWithTheOldFilesAsidePutsThemBackFirst) {
+  InstallOld();
+  WriteHead(kCode, engine::Md5Hex(kNewHead), kNewHead);
+  FetchPackage(kNewHead, kNewFiles);
+  Unpack(UnpackStep::OldFilesAside);
+  ASSERT_FALSE(fs::exists(Resfile()));
+
+  std::shared_ptr<TownItem> item = Item(kCode, engine::Md5Hex(kNewHead));
+  const auto task = NV::GameLobby::DownloadManager::MakeDownloadTask(*item);
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->Tag, NV::GameLobby::DownloadManager::TaskTagZip);
+  EXPECT_EQ(InstalledFiles(), kOldFiles);
+  EXPECT_EQ(Read(Pending() / NV::GameLobby::detail::kPendingHeadName), engine::Md5Hex(kNewHead));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Pending()), fs::directory_iterator()), 1)
+      << "only the head the delivery is for is left pending";
+}
+
 // A package fetched before installs were recorded (no head named beside it) still installs, and the
 // town is judged by its installed head file as such towns always were.
 TEST_F(UpdateKillTest, AnArchiveFromBeforeRecordsInstallsAsAnOlderInstall) {

@@ -237,6 +237,18 @@ void Swap(const fs::path& staging, const fs::path& resfile, const fs::path& old,
 
 }  // namespace
 
+bool RestoreFilesSetAside(const std::string& pendingFolder, const std::string& resfileFolder,
+                          std::string& error) {
+  const fs::path old = fs::path(pendingFolder) / kOld;
+  try {
+    if (!Exists(resfileFolder) && IsFolder(old)) Rename(old, resfileFolder);
+  } catch (const Failure& failure) {
+    error = failure.text;
+    return false;
+  }
+  return true;
+}
+
 UnpackOutcome RunUnpack(const UnpackRequest& request) {
   std::lock_guard<std::mutex> hold(InstallLock());
   UnpackOutcome outcome;
@@ -253,7 +265,7 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
   try {
     // An install cut short between the two renames of the swap left the older files aside: put them back
     // before anything else, then forget the half-built folders.
-    if (!Exists(resfile) && IsFolder(old)) Rename(old, resfile);
+    if (std::string why; !RestoreFilesSetAside(pending.string(), resfile.string(), why)) throw Failure{why};
     RemoveAll(scratch);
     RemoveAll(staging);
     RemoveAll(old);
@@ -285,10 +297,8 @@ UnpackOutcome RunUnpack(const UnpackRequest& request) {
         if (std::optional<InstallRecord> older = ReadInstallRecord(resfile))
           record.files = std::move(older->files);
       }
-      for (auto& [name, file] : written) {
-        if (name == kInstallRecordName || IsFinderFile(name)) continue;
-        record.files[name] = std::move(file);
-      }
+      // `written` holds no Finder file and no record: the extraction skips those entries.
+      for (auto& [name, file] : written) record.files[name] = std::move(file);
       // The scratch folder is fresh and on the staging folder's disk: a full package's files become the
       // staging folder as they are, a patch's files are moved over the copy.
       if (IsFolder(staging)) {

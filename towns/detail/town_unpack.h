@@ -68,4 +68,10 @@ struct UnpackOutcome {
 // One install runs at a time in the process, so two starts of one town never interleave in its folders.
 UnpackOutcome RunUnpack(const UnpackRequest& request);
 
+// An install killed between the two renames of its swap leaves the installed files aside in the pending
+// folder; while "resfile" is missing they are put back. False, with `error` set, when they could not be.
+// Takes no lock: the caller makes sure no install of the town runs. Any thread.
+bool RestoreFilesSetAside(const std::string& pendingFolder, const std::string& resfileFolder,
+                          std::string& error);
+
 }  // namespace NV::GameLobby::detail
