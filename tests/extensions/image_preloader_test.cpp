@@ -64,8 +64,13 @@ class ImagePreloaderTest : public testing_support::EngineTest {
 TEST_F(ImagePreloaderTest, OneDownloadPerUrlAndObjectThenTheFileIsThere) {
   const std::string url = server_.Url("/wide.PNG");
   std::vector<Call> first, second;
+  // The image is held back until both asks are in: a quick local server could otherwise put the file on
+  // disk between them, and the second ask would rightly find it there.
+  server_.RouteStalled("/wide.PNG", HttpResponse{.body = web_image_test::ImageBytes(150, 100)});
   EXPECT_FALSE(GameObjectTextureExtension::preload_image(obj_.get(), url, 1.0f, Into(first)));
   EXPECT_FALSE(GameObjectTextureExtension::preload_image(obj_.get(), url, 1.0f, Into(second)));
+  ASSERT_TRUE(Until([&] { return server_.RequestCount("/wide.PNG") == 1; }));
+  server_.Release("/wide.PNG");
   ASSERT_TRUE(Until([&] { return !first.empty(); }));
   StepFrames(2);
   EXPECT_EQ(server_.RequestCount("/wide.PNG"), 1);
