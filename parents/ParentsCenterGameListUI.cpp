@@ -84,6 +84,7 @@ void ParentsCenterGameListUI::InitGameItem() {
   engine::GameObject* content = m_ItemContent.get();
   const TownListDataSource::Items& items = TownListDataSource::Instance().TownItems();
   int made = 0;
+  ParentsGameListItem* last = nullptr;
   for (const std::shared_ptr<TownItem>& item : items) {
     if (!item || item->item_type != TownItem::kTown) continue;
     std::shared_ptr<engine::Prefab> prefab;
@@ -101,8 +102,11 @@ void ParentsCenterGameListUI::InitGameItem() {
                                                           item->game_resource_url, this);
     parentsGameList[item->game_code] = made_row;
     made_row->Setup();
-    if (++made == static_cast<int>(items.size())) made_row->HideCrossLine();
+    ++made;
+    last = made_row.get();
   }
+  // The last row made closes the list; items that make no row (promotions, a missing row) do not count.
+  if (last != nullptr) last->HideCrossLine();
 }
 
 ParentsGameListItem* ParentsCenterGameListUI::Row(const std::string& gameCode) const {

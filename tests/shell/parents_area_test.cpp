@@ -5,6 +5,8 @@
 // count that outlives its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -281,6 +283,31 @@ TEST_F(ParentsAreaTest, ASizeCountComesBackToNothingOnceItsRowWasResetOrClosed) 
 
 // The three screens as a parent sees them, written for a look (the folder is printed): the gate with two
 // digits entered, the center, and the list with an installed town's delete confirmation open.
+// The catalogue also holds promotion items, which make no row: the last row still closes the list
+// without its dividing line, and every other row keeps one.
+TEST_F(ParentsAreaTest, OnlyTheLastRowGoesWithoutItsDividingLine) {
+  StartAtTheLobby();
+  ParentsCenterGameListUI* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  Step();
+  const TownListDataSource::Items& items = TownListDataSource::Instance().TownItems();
+  ASSERT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& item) {
+    return item && item->item_type != NV::GameLobby::TownItem::kTown;
+  })) << "the fixture's catalogue should hold an item that makes no row";
+  std::vector<engine::GameObject*> lines;
+  for (const auto& item : items) {
+    if (!item || item->item_type != NV::GameLobby::TownItem::kTown) continue;
+    ParentsGameListItem* row = list->Row(item->game_code);
+    ASSERT_NE(row, nullptr) << item->game_code;
+    lines.push_back(Below(row->RowObject(), "ImgCrossLine"));
+  }
+  ASSERT_GE(lines.size(), 2u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_NE(lines[i], nullptr) << i;
+    EXPECT_EQ(lines[i]->activeSelf(), i + 1 < lines.size()) << "row " << i;
+  }
+}
+
 TEST_F(ParentsAreaTest, TheGateTheCenterAndTheListAsAParentSeesThem) {
   const fs::path dir = fs::path(LOBBY_CONTENT_DIR).parent_path() / "art_screens";
   fs::create_directories(dir);
